@@ -1,0 +1,131 @@
+#include "platform/atomic_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+std::string temp_name_for(const std::string& path, unsigned attempt) {
+  std::size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u", static_cast<long>(::getpid()), attempt);
+  return dir + "." + base + suffix;
+}
+
+}  // namespace
+
+AtomicWriter::~AtomicWriter() { discard(); }
+
+bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode,
+                        std::string* err) {
+  discard();
+  // A counter makes the name unique within the run; O_EXCL refuses a name that a killed run left.
+  static constexpr unsigned kAttempts = 100;
+  for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string temp = temp_name_for(path, attempt);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      fd_ = fd;
+      path_ = path;
+      temp_path_ = std::move(temp);
+      crlf_ = line_end == LineEnd::kCrLf;
+#ifdef _WIN32
+      crlf_ = true;
+#endif
+      error_ = 0;
+      used_ = 0;
+      if (!buffer_) buffer_.reset(new char[kBufferSize]);
+      return true;
+    }
+    if (errno != EEXIST && errno != EINTR) {
+      if (err) *err = std::strerror(errno);
+      return false;
+    }
+  }
+  if (err) *err = std::strerror(EEXIST);
+  return false;
+}
+
+void AtomicWriter::write(std::string_view text) {
+  if (crlf_) {
+    for (char c : text) put(c);
+    return;
+  }
+  while (!text.empty()) {
+    if (used_ == kBufferSize) flush();
+    std::size_t n = std::min(text.size(), kBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, text.data(), n);
+    used_ += n;
+    text.remove_prefix(n);
+  }
+}
+
+void AtomicWriter::write_int(std::int64_t value) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  write(std::string_view(digits, result.ptr - digits));
+}
+
+void AtomicWriter::flush() {
+  const char* data = buffer_.get();
+  std::size_t left = used_;
+  used_ = 0;
+  while (left > 0 && error_ == 0) {
+    ssize_t n = ::write(fd_, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      break;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+bool AtomicWriter::commit(std::string* err) {
+  if (fd_ < 0) {
+    if (err) *err = "not open";
+    return false;
+  }
+  flush();
+  if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+  fd_ = -1;
+  if (error_ == 0 && ::rename(temp_path_.c_str(), path_.c_str()) != 0) error_ = errno;
+  if (error_ != 0) {
+    if (err) *err = std::strerror(error_);
+    ::unlink(temp_path_.c_str());
+    temp_path_.clear();
+    return false;
+  }
+  temp_path_.clear();
+  return true;
+}
+
+void AtomicWriter::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+  used_ = 0;
+}
+
+bool ensure_directory(const std::string& path, std::string* err) {
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  int saved = errno;
+  struct stat st;
+  if (saved == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  if (err) *err = std::strerror(saved == EEXIST ? ENOTDIR : saved);
+  return false;
+}
+
+}  // namespace platform

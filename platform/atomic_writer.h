@@ -1,0 +1,74 @@
+// Writing a text file so that it is replaced whole or not at all. The text is built under a
+// temporary name in the target's own directory and renamed over the target by commit(): a reader,
+// a later run, or a run killed half way sees either the old file or the new one, never a part.
+// Temporary files are hidden (".name.tmp-PID-N") so nothing that looks for pages or saved times
+// trips on one left by a killed run.
+//
+// Line feeds written become the platform's line end (a line feed on POSIX) or, for scripts of the
+// DOS command interpreter, always carriage return and line feed. Output is buffered in large
+// blocks. An AtomicWriter owns its temporary file; it is not copyable.
+#ifndef PLATFORM_ATOMIC_WRITER_H_
+#define PLATFORM_ATOMIC_WRITER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class LineEnd { kPlatform, kCrLf };
+
+class AtomicWriter {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  AtomicWriter() = default;
+  /// Discards the temporary file unless commit() succeeded.
+  ~AtomicWriter();
+  AtomicWriter(const AtomicWriter&) = delete;
+  AtomicWriter& operator=(const AtomicWriter&) = delete;
+
+  /// Creates the temporary file for `path` with permission `mode` (less the umask). False when it
+  /// cannot be created; *err then holds the reason. The target is not touched until commit().
+  bool open(const std::string& path, LineEnd line_end = LineEnd::kPlatform,
+            unsigned mode = 0666, std::string* err = nullptr);
+  bool is_open() const { return fd_ >= 0; }
+
+  void put(char c) {
+    if (c == '\n' && crlf_) put_raw('\r');
+    put_raw(c);
+  }
+  void write(std::string_view text);
+  void write_int(std::int64_t value);
+
+  /// Writes what is buffered, closes the file and renames it over the target. False on any error
+  /// since open() (a full disk, say); *err then holds the reason, the temporary file is removed and
+  /// the target keeps its old content.
+  bool commit(std::string* err = nullptr);
+  /// Removes the temporary file; the target keeps its old content.
+  void discard();
+
+ private:
+  void put_raw(char c) {
+    if (used_ == kBufferSize) flush();
+    buffer_[used_++] = c;
+  }
+  void flush();
+
+  int fd_ = -1;
+  bool crlf_ = false;
+  int error_ = 0;  // first errno seen since open()
+  std::string path_;
+  std::string temp_path_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+/// Creates directory `path` unless it exists. False when it cannot be made; *err says why.
+bool ensure_directory(const std::string& path, std::string* err = nullptr);
+
+}  // namespace platform
+
+#endif  // PLATFORM_ATOMIC_WRITER_H_

@@ -1,0 +1,94 @@
+#include "platform/atomic_writer.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace platform {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string fresh_dir(const char* name) {
+  std::string dir = ::testing::TempDir() + name;
+  std::string cmd = "rm -rf '" + dir + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_TRUE(ensure_directory(dir));
+  return dir;
+}
+
+int entries(const std::string& dir) {
+  int n = 0;
+  DIR* d = opendir(dir.c_str());
+  while (dirent* e = readdir(d)) n += e->d_name[0] != '.' || std::string(e->d_name).size() > 2;
+  closedir(d);
+  return n;
+}
+
+TEST(AtomicWriter, TargetChangesOnlyOnCommit) {
+  std::string dir = fresh_dir("aw1");
+  std::string path = dir + "/page.htm";
+  std::ofstream(path) << "old";
+  AtomicWriter out;
+  ASSERT_TRUE(out.open(path));
+  out.write("new ");
+  out.write_int(-42);
+  out.put('\n');
+  EXPECT_EQ(slurp(path), "old");
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(slurp(path), "new -42\n");
+  EXPECT_EQ(entries(dir), 1);  // no temporary file stays behind
+}
+
+TEST(AtomicWriter, DiscardKeepsTheOldFileAndLeavesNothing) {
+  std::string dir = fresh_dir("aw2");
+  std::string path = dir + "/x.bak";
+  std::ofstream(path) << "old";
+  {
+    AtomicWriter out;
+    ASSERT_TRUE(out.open(path));
+    out.write(std::string(200000, 'y'));  // several buffers reach the temporary file
+  }
+  EXPECT_EQ(slurp(path), "old");
+  EXPECT_EQ(entries(dir), 1);
+}
+
+TEST(AtomicWriter, CrLfLineEndsForCommandScripts) {
+  std::string dir = fresh_dir("aw3");
+  AtomicWriter out;
+  ASSERT_TRUE(out.open(dir + "/tuk2.bat", LineEnd::kCrLf));
+  out.write("cd lynx\ncd ..\n");
+  out.put('\n');
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(slurp(dir + "/tuk2.bat"), "cd lynx\r\ncd ..\r\n\r\n");
+}
+
+TEST(AtomicWriter, MissingDirectoryIsAnError) {
+  AtomicWriter out;
+  std::string err;
+  EXPECT_FALSE(out.open(::testing::TempDir() + "no/such/dir/page.htm", LineEnd::kPlatform, 0666,
+                        &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(out.commit(&err));
+}
+
+TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {
+  std::string dir = fresh_dir("aw4");
+  EXPECT_TRUE(ensure_directory(dir));
+  std::ofstream(dir + "/f") << "x";
+  std::string err;
+  EXPECT_FALSE(ensure_directory(dir + "/f", &err));
+  EXPECT_FALSE(err.empty());
+}
+
+}  // namespace
+}  // namespace platform

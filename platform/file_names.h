@@ -1,0 +1,62 @@
+// Every file name of the system, in one place. Both programs work on fixed names relative to one
+// working directory; the player pages and saved times live in "lc", the generated pages in "html".
+// The names are those that a file system of short (8.3) names stored, so that the page the fetch
+// script saves and the page the ranker reads are one file on every file system, and links in
+// existing templates keep working.
+#ifndef PLATFORM_FILE_NAMES_H_
+#define PLATFORM_FILE_NAMES_H_
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+inline constexpr std::string_view kRosterFile = "roster.txt";
+inline constexpr std::string_view kPageDir = "lc";
+inline constexpr std::string_view kHtmlDir = "html";
+inline constexpr std::string_view kFetchScriptBat = "tuk2.bat";
+inline constexpr std::string_view kFetchScriptSh = "tuk2.sh";
+
+inline constexpr std::string_view kRosterTemplate = "roster.bak";
+inline constexpr std::string_view kStageTemplate = "stage.bak";
+inline constexpr std::string_view kDifficultyTemplate = "diff.bak";
+inline constexpr std::string_view kEliteTemplate = "elite.bak";
+inline constexpr std::string_view kSecondEliteTemplate = "elite2.bak";
+inline constexpr std::string_view kLeadersTemplate = "leaders.bak";
+
+/// `dir` and `name` joined with the platform's separator; `name` alone when `dir` is empty.
+std::string join_path(std::string_view dir, std::string_view name);
+
+/// lc/ID.htm: the page the fetch script saves and the ranker scans and searches for marks.
+std::string player_page_name(std::string_view page_id);
+/// lc/ID.bak: the player's saved times.
+std::string saved_times_name(std::string_view page_id);
+/// html/roster.htm
+std::string roster_page_name();
+/// html/stageN.htm, N from 1 to 20.
+std::string stage_page_name(int stage_number);
+/// html/diffp-N.htm, N from 1 to 3: the standings of a difficulty by points.
+std::string difficulty_points_page_name(int difficulty_number);
+/// html/difft-N.htm, N from 1 to 3: the standings of a difficulty by total time.
+std::string difficulty_time_page_name(int difficulty_number);
+/// html/elite.htm, html/elite2.htm, html/leaders.htm
+std::string elite_page_name();
+std::string second_elite_page_name();
+std::string leaders_page_name();
+
+/// The working directory of one run: every relative name above is resolved against `root`
+/// (empty for the process's current directory), so that tests can run in a folder of their own.
+struct WorkDir {
+  std::string root;
+  std::string path(std::string_view relative_name) const { return join_path(root, relative_name); }
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_FILE_NAMES_H_

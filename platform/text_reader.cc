@@ -1,0 +1,153 @@
+#include "platform/text_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// Drops the carriage returns of data[0, n) in place; returns the new length.
+std::size_t drop_carriage_returns(char* data, std::size_t n) {
+  char* cr = static_cast<char*>(std::memchr(data, '\r', n));
+  if (cr == nullptr) return n;
+  char* out = cr;
+  const char* in = cr + 1;
+  const char* end = data + n;
+  while (in < end) {
+    const char* next = static_cast<const char*>(std::memchr(in, '\r', end - in));
+    const char* stop = next ? next : end;
+    std::memmove(out, in, stop - in);
+    out += stop - in;
+    in = stop + 1;
+  }
+  return out - data;
+}
+
+// Cuts data[0, n) at a Ctrl-Z byte; returns the new length and sets *found.
+std::size_t cut_at_ctrl_z(const char* data, std::size_t n, bool* found) {
+  const void* z = std::memchr(data, kCtrlZ, n);
+  *found = z != nullptr;
+  return z ? static_cast<const char*>(z) - data : n;
+}
+
+}  // namespace
+
+TextReader::~TextReader() { close(); }
+
+bool TextReader::open(const std::string& path, std::string* err) {
+  close();
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (err) *err = std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    if (err) *err = std::strerror(EISDIR);
+    return false;
+  }
+  fd_ = fd;
+  if (!buffer_) buffer_.reset(new char[kBlockSize]);
+  return true;
+}
+
+void TextReader::open_memory(std::string_view text) {
+  close();
+  memory_ = true;
+  bool z = false;
+  memory_rest_ = text.substr(0, cut_at_ctrl_z(text.data(), text.size(), &z));
+}
+
+void TextReader::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  memory_ = false;
+  memory_rest_ = {};
+  data_ = nullptr;
+  pos_ = end_ = 0;
+  ended_ = false;
+  failed_ = false;
+}
+
+bool TextReader::fill() {
+  pos_ = end_ = 0;
+  while (!ended_) {
+    if (memory_) {
+      // The memory text is not copied: carriage returns are skipped by serving the text between
+      // them as separate blocks.
+      if (memory_rest_.empty()) {
+        ended_ = true;
+        break;
+      }
+      std::size_t cr = memory_rest_.find('\r');
+      std::size_t take = cr == std::string_view::npos ? memory_rest_.size() : cr;
+      data_ = memory_rest_.data();
+      end_ = take;
+      memory_rest_.remove_prefix(cr == std::string_view::npos ? take : take + 1);
+    } else {
+      if (fd_ < 0) {
+        ended_ = true;
+        break;
+      }
+      ssize_t n;
+      do {
+        n = ::read(fd_, buffer_.get(), kBlockSize);
+      } while (n < 0 && errno == EINTR);
+      if (n <= 0) {
+        failed_ = n < 0;
+        ended_ = true;
+        break;
+      }
+      bool z = false;
+      std::size_t len = cut_at_ctrl_z(buffer_.get(), static_cast<std::size_t>(n), &z);
+      if (z) ended_ = true;
+      data_ = buffer_.get();
+      end_ = drop_carriage_returns(buffer_.get(), len);
+    }
+    if (end_ > 0) return true;
+  }
+  return false;
+}
+
+std::string_view TextReader::next_block() {
+  if (pos_ >= end_ && !fill()) return {};
+  std::string_view block(data_ + pos_, end_ - pos_);
+  pos_ = end_;
+  return block;
+}
+
+int TextReader::refill_and_get() {
+  if (!fill()) return -1;
+  return static_cast<unsigned char>(data_[pos_++]);
+}
+
+bool TextReader::read_line(std::string* line, bool* ended_by_line_feed) {
+  line->clear();
+  *ended_by_line_feed = false;
+  bool any = false;
+  while (pos_ < end_ || fill()) {
+    any = true;
+    const char* start = data_ + pos_;
+    const void* lf = std::memchr(start, '\n', end_ - pos_);
+    if (lf != nullptr) {
+      std::size_t n = static_cast<const char*>(lf) - start;
+      line->append(start, n);
+      pos_ += n + 1;
+      *ended_by_line_feed = true;
+      return true;
+    }
+    line->append(start, end_ - pos_);
+    pos_ = end_;
+  }
+  return any;
+}
+
+}  // namespace platform

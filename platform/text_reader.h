@@ -1,0 +1,78 @@
+// Reading text the way every file of this system is read: a carriage return is dropped and a
+// Ctrl-Z byte (26) ends the text, on every platform, because rosters, templates, pages and saved
+// times move between systems. NUL bytes are ordinary bytes.
+//
+// The file is read once, front to back, in large blocks; the reader offers three views of the same
+// text, which may be mixed: whole blocks (for searching), one byte at a time (an inline fast path
+// over the current block), and whole lines.
+//
+// A TextReader owns its file and its block buffer; it is not copyable and not thread-safe.
+#ifndef PLATFORM_TEXT_READER_H_
+#define PLATFORM_TEXT_READER_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr unsigned char kCtrlZ = 26;
+
+class TextReader {
+ public:
+  /// Size of one read from the file.
+  static constexpr std::size_t kBlockSize = 128 * 1024;
+
+  TextReader() = default;
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  /// Opens `path` for reading, closing any file open before. False when it cannot be opened (a
+  /// directory counts as not openable); *err, when given, then holds the reason.
+  bool open(const std::string& path, std::string* err = nullptr);
+  /// Reads from `text` instead of a file (for tests and fuzzing); the same rules apply to it.
+  /// REQUIRES: `text` outlives the reading.
+  void open_memory(std::string_view text);
+  void close();
+  bool is_open() const { return fd_ >= 0 || memory_; }
+
+  /// The next stretch of text, carriage returns already dropped. Empty only at the end of the text
+  /// (end of file, a Ctrl-Z byte, or a read error). Valid until the next call on this reader.
+  std::string_view next_block();
+
+  /// The next byte of the text as 0 to 255, or -1 at its end.
+  int get() {
+    return pos_ < end_ ? static_cast<unsigned char>(data_[pos_++]) : refill_and_get();
+  }
+
+  /// Reads the next line into *line without its line feed. False, with *line empty, when the text
+  /// had already ended. *ended_by_line_feed tells whether a line feed ended it (false for a last
+  /// line that the end of the text cuts off).
+  bool read_line(std::string* line, bool* ended_by_line_feed);
+
+  /// True once the text has ended; a read error also ends it (see failed()).
+  bool at_end() { return pos_ >= end_ && !fill(); }
+  /// True when a read error cut the text short.
+  bool failed() const { return failed_; }
+
+ private:
+  // Makes the next non-empty block current; false at the end of the text.
+  bool fill();
+  int refill_and_get();
+
+  int fd_ = -1;
+  bool memory_ = false;
+  std::string_view memory_rest_;
+  std::unique_ptr<char[]> buffer_;
+  const char* data_ = nullptr;  // the current block: buffer_ or a piece of the memory text
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;  // nothing more will come from the source
+  bool failed_ = false;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_TEXT_READER_H_

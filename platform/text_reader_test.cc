@@ -1,0 +1,113 @@
+#include "platform/text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace platform {
+namespace {
+
+std::string read_all_by_bytes(TextReader& in) {
+  std::string out;
+  for (int c; (c = in.get()) >= 0;) out += static_cast<char>(c);
+  return out;
+}
+
+std::string read_all_by_blocks(TextReader& in) {
+  std::string out;
+  for (std::string_view b; !(b = in.next_block()).empty();) out += b;
+  return out;
+}
+
+std::string temp_file(const std::string& content) {
+  std::string path = ::testing::TempDir() + "text_reader_test.txt";
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+struct Case {
+  std::string raw, text;
+};
+
+// Carriage returns vanish wherever they stand, a Ctrl-Z ends the text, a NUL is an ordinary byte.
+const Case kCases[] = {
+    {"", ""},
+    {"abc", "abc"},
+    {"a\r\nb\r\n", "a\nb\n"},
+    {"\r\r\r", ""},
+    {"a\rb\r", "ab"},
+    {"ab\x1a" "cd", "ab"},
+    {"\x1a", ""},
+    {std::string("a\0b", 3), std::string("a\0b", 3)},
+    {"x\r\x1ay\r", "x"},
+};
+
+TEST(TextReader, MemoryAndFileGiveTheSameText) {
+  for (const Case& c : kCases) {
+    TextReader mem;
+    mem.open_memory(c.raw);
+    EXPECT_EQ(read_all_by_bytes(mem), c.text) << c.raw;
+    mem.open_memory(c.raw);
+    EXPECT_EQ(read_all_by_blocks(mem), c.text) << c.raw;
+
+    TextReader file;
+    ASSERT_TRUE(file.open(temp_file(c.raw)));
+    EXPECT_EQ(read_all_by_bytes(file), c.text) << c.raw;
+    ASSERT_TRUE(file.open(temp_file(c.raw)));
+    EXPECT_EQ(read_all_by_blocks(file), c.text) << c.raw;
+  }
+}
+
+TEST(TextReader, CarriageReturnsAcrossManyBlocks) {
+  // Longer than several blocks, so that dropping carriage returns meets block ends.
+  std::string raw, text;
+  for (int i = 0; i < 200000; ++i) {
+    raw += "line\r\n";
+    text += "line\n";
+  }
+  TextReader in;
+  ASSERT_TRUE(in.open(temp_file(raw)));
+  EXPECT_EQ(read_all_by_blocks(in), text);
+}
+
+TEST(TextReader, LinesKnowWhetherALineFeedEndedThem) {
+  TextReader in;
+  in.open_memory("one\r\n\ntwo");
+  std::string line;
+  bool lf = false;
+  ASSERT_TRUE(in.read_line(&line, &lf));
+  EXPECT_EQ(line, "one");
+  EXPECT_TRUE(lf);
+  ASSERT_TRUE(in.read_line(&line, &lf));
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(lf);
+  ASSERT_TRUE(in.read_line(&line, &lf));
+  EXPECT_EQ(line, "two");
+  EXPECT_FALSE(lf);
+  EXPECT_FALSE(in.read_line(&line, &lf));
+  EXPECT_EQ(line, "");
+}
+
+TEST(TextReader, LongLineIsReadWhole) {
+  std::string raw(300000, 'x');
+  TextReader in;
+  ASSERT_TRUE(in.open(temp_file(raw + "\r\nend")));
+  std::string line;
+  bool lf = false;
+  ASSERT_TRUE(in.read_line(&line, &lf));
+  EXPECT_EQ(line, raw);
+}
+
+TEST(TextReader, MissingFileAndDirectoryCannotBeOpened) {
+  TextReader in;
+  std::string err;
+  EXPECT_FALSE(in.open(::testing::TempDir() + "no-such-file", &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(in.open(::testing::TempDir(), &err));
+  EXPECT_EQ(in.get(), -1);
+}
+
+}  // namespace
+}  // namespace platform

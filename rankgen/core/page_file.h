@@ -1,0 +1,57 @@
+// One page being written from its template. Opens the template and a new version of the page,
+// attaches both to the run's expander, and on finish() copies the rest of the template and puts
+// the page in place whole. A page whose template is missing, cannot be created, or whose template
+// has fewer substitution points than the page writes is never put in place: the previous version
+// of the page stays.
+#ifndef RANKGEN_CORE_PAGE_FILE_H_
+#define RANKGEN_CORE_PAGE_FILE_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/atomic_writer.h"
+#include "platform/file_names.h"
+#include "platform/text_reader.h"
+#include "rankgen/core/template_expander.h"
+
+namespace rankgen {
+
+class PageFile {
+ public:
+  /// `template_name` and `page_name` are relative to the working directory `dir`.
+  PageFile(TemplateExpander& expander, const platform::WorkDir& dir,
+           std::string_view template_name, std::string page_name);
+  ~PageFile();
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+
+  /// Opens the template and the page. False, with the one-line message in *err, when either
+  /// cannot be opened.
+  bool open(std::string* err);
+
+  /// Copies the template up to its next substitution point and gives the page, where the caller
+  /// writes the value. Past the end of the template the page is still given (what is written
+  /// then is dropped with the page); finish() reports the shortage.
+  platform::AtomicWriter& at_point();
+  /// The page at its current position, for values written in several pieces.
+  platform::AtomicWriter& out() { return out_; }
+  TemplateExpander& expander() { return expander_; }
+
+  /// Copies the rest of the template and puts the page in place. False, with the message in
+  /// *err, when the template ran out of substitution points or the page could not be written.
+  bool finish(std::string* err);
+
+ private:
+  TemplateExpander& expander_;
+  const platform::WorkDir& dir_;
+  std::string template_name_;
+  std::string page_name_;
+  platform::TextReader in_;
+  platform::AtomicWriter out_;
+  bool attached_ = false;
+  bool short_of_points_ = false;
+};
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_CORE_PAGE_FILE_H_

@@ -1,0 +1,34 @@
+#include "rankgen/core/roster_page.h"
+
+#include "rankgen/core/page_file.h"
+
+namespace rankgen {
+
+bool write_roster_page(const roster::PlayerTable& table, TemplateExpander& expander,
+                       const platform::WorkDir& dir, std::string* err) {
+  PageFile page(expander, dir, platform::kRosterTemplate, platform::roster_page_name());
+  if (!page.open(err)) return false;
+  for (const roster::PlayerRecord& player : table.records) {
+    page.at_point().write(player.color);
+    page.at_point().write(player.display_name);
+    platform::AtomicWriter& out = page.at_point();
+    if (player.page_url != "---") {
+      out.write("<a href=\"");
+      out.write(player.page_url);
+      out.write("\">(times)</a>");
+    } else {
+      out.write("---");
+    }
+    platform::AtomicWriter& mail = page.at_point();
+    if (player.email != "???") {
+      mail.write("<a href=\"mailto:");
+      mail.write(player.email);
+      mail.write("\">E-mail</a>");
+    } else {
+      mail.write("???");
+    }
+  }
+  return page.finish(err);
+}
+
+}  // namespace rankgen

@@ -1,0 +1,23 @@
+// The whole run of the ranker: read the roster, take in every player's times, write the roster
+// page and the ranking pages in their fixed order. Everything the run needs is handed in, so a
+// test can run it in a folder of its own with its own clock and collect its messages.
+#ifndef RANKGEN_CORE_RUN_H_
+#define RANKGEN_CORE_RUN_H_
+
+#include "platform/file_names.h"
+#include "platform/messages.h"
+
+namespace rankgen {
+
+struct RunOptions {
+  platform::WorkDir dir;
+  platform::MessageSink messages;
+};
+
+/// Runs the ranker. Returns the exit status: 0 for a complete run (also one that reported failed
+/// pages), 1 after a fatal message, which is the run's last message.
+int run_rankgen(const RunOptions& options);
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_CORE_RUN_H_

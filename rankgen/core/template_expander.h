@@ -1,0 +1,88 @@
+// The template expander: every page is a copy of a template into which the page puts its values.
+// In a template "***" is a substitution point, where the page writes one value (a run of n
+// asterisks makes n - 2 points), and a pair of "&&&" markers encloses a row section, written once
+// per entry of a list (by default once per player). Everything else is copied. One or two "*" or
+// "&" in a row are copied when their run ends; markers are never copied.
+//
+// The expander copies the template into the page through a window of the last five characters of
+// its stream, holding marker characters back, stops at each substitution point, and replays the
+// recorded row section pass after pass. Invariants:
+//   1. After advance_to_point() returns true, all template text before the point is written.
+//   2. Every pass of a row section holds exactly the section's own substitution points: runs of
+//      "*" and "&" never join across the end of a pass or the end of the section.
+//   3. In a run of "&" from the template the first three form a marker and what follows is taken
+//      anew; replayed characters never form a marker.
+//   4. With no players a row section is passed over unwritten, and its points are not stops.
+//   5. A template that ends (also inside a row section) leaves the expander idle for the next.
+//
+// One expander serves a whole run; its window carries from one template to the next. It neither
+// owns the template nor the page: a page attaches both, drives the expander, writes its values
+// straight into the page and detaches.
+#ifndef RANKGEN_CORE_TEMPLATE_EXPANDER_H_
+#define RANKGEN_CORE_TEMPLATE_EXPANDER_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform/atomic_writer.h"
+#include "platform/text_reader.h"
+
+namespace rankgen {
+
+class TemplateExpander {
+ public:
+  /// `player_count` is the default number of passes of every row section.
+  explicit TemplateExpander(int player_count) : player_count_(player_count) {}
+  TemplateExpander(const TemplateExpander&) = delete;
+  TemplateExpander& operator=(const TemplateExpander&) = delete;
+
+  /// Makes `in` the template and `out` the page. REQUIRES: both outlive the use, and the expander
+  /// is idle (every earlier template was read to its end).
+  void attach(platform::TextReader* in, platform::AtomicWriter* out);
+  void detach();
+
+  /// Copies the template up to and including the next substitution point. True when one was
+  /// found; false when the template ended first (the rest has then been written, as by copy_rest).
+  bool advance_to_point();
+  /// Copies the rest of the template; substitution points write nothing; a row section in it is
+  /// played all its passes.
+  void copy_rest();
+  /// Ends the row section in progress after the pass under way, so a list of k rows gets exactly
+  /// k passes. Does nothing when no row section is in progress.
+  void end_repetition();
+
+  /// True when no row section is being recorded or replayed.
+  bool idle() const { return recorded_length_ == -1; }
+
+ private:
+  // Sentinels in the window: the end of a template or of a pass (which flushes held-back marker
+  // characters), and a consumed "&&&" marker.
+  static constexpr int kBoundary = -2;
+  static constexpr int kMarkerDone = -3;
+
+  // One step of the stream: takes a character, writes what the rules say, handles markers.
+  // False when the template has ended (that step writes only what was held back).
+  bool step();
+  // Takes the newest character into the window and writes what its arrival releases.
+  void shift_in(int c);
+  void end_of_pass();
+  bool at_point() const { return window_[4] == '*' && window_[3] == '*' && window_[2] == '*'; }
+  void emit(char c) {
+    if (!skipping_) out_->put(c);
+  }
+
+  int player_count_;
+  int window_[5] = {'-', '-', '-', '-', '-'};
+  std::int32_t recorded_length_ = -1;
+  std::int32_t replay_position_ = -1;
+  std::int32_t pass_count_ = -1;
+  std::string repeat_buffer_;
+  bool boundary_pending_ = false;  // a pass ended; the next step flushes first
+  bool skipping_ = false;          // passing over a row section of an empty list
+  platform::TextReader* in_ = nullptr;
+  platform::AtomicWriter* out_ = nullptr;
+};
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_CORE_TEMPLATE_EXPANDER_H_

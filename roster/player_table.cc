@@ -1,0 +1,43 @@
+#include "roster/player_table.h"
+
+#include <algorithm>
+
+namespace roster {
+namespace {
+
+unsigned char fold(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + 32) : u;
+}
+
+}  // namespace
+
+int compare_names(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    int d = fold(a[i]) - fold(b[i]);
+    if (d != 0) return d;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+void sort_by_display_name(PlayerTable& table) {
+  std::stable_sort(table.records.begin(), table.records.end(),
+                   [](const PlayerRecord& x, const PlayerRecord& y) {
+                     return compare_names(x.display_name, y.display_name) < 0;
+                   });
+}
+
+bool is_plain_page_id(std::string_view page_id) {
+  if (page_id.empty() || page_id.front() == '.') return false;
+  for (char c : page_id) {
+    unsigned char u = static_cast<unsigned char>(c);
+    bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+              u == '_' || u == '-' || u == '.' || u >= 128;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace roster

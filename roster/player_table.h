@@ -1,0 +1,65 @@
+// The player table: one record per roster entry, sorted by display name right after reading. From
+// then on a player is the index of its record, and that order is the order of every loop over the
+// players. The ranker fills the times, points and record tallies; the fetch script generator uses
+// only the page id, name and address.
+#ifndef ROSTER_PLAYER_TABLE_H_
+#define ROSTER_PLAYER_TABLE_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "roster/capacities.h"
+
+namespace roster {
+
+struct DifficultyBlock {
+  /// Seconds per stage, "Dam" to "Egypt"; kNoTime for no time.
+  std::array<std::int32_t, kStageCount> stage_time{};
+  /// Sum of the twenty stage times.
+  std::int32_t total_time = 0;
+  /// Stage points on this difficulty, summed over the twenty stage pages.
+  std::int32_t points_total = 0;
+};
+
+struct PlayerRecord {
+  std::string page_id;       // base name of the player's files in "lc"
+  std::string display_name;  // shown on every page; the sort key
+  std::string aux_text;      // short label, shown on the elite page
+  std::string color;         // HTML colour of the player's name
+  std::string page_url;      // address of the times page, or "---"
+  std::string email;         // e-mail address, or "???"
+  std::int32_t is_moderator = 0;
+  std::int32_t holds_record = 0;
+  std::array<DifficultyBlock, kDifficultyCount> difficulty{};
+  std::array<std::int32_t, kDifficultyCount> record_count{};
+  std::array<std::int32_t, kDifficultyCount> untied_count{};
+  std::int32_t invalidated = 0;
+};
+
+struct PlayerTable {
+  /// At most kMaxPlayers records, in sorted order once the roster has been read.
+  std::vector<PlayerRecord> records;
+
+  int player_count() const { return static_cast<int>(records.size()); }
+  PlayerRecord& operator[](int i) { return records[static_cast<std::size_t>(i)]; }
+  const PlayerRecord& operator[](int i) const { return records[static_cast<std::size_t>(i)]; }
+};
+
+/// Compares display names byte by byte as unsigned values after mapping only A to Z to lower
+/// case; a text that is a prefix of the other comes first. Negative, zero or positive.
+int compare_names(std::string_view a, std::string_view b);
+
+/// Sorts the records by display name with compare_names. Stable: players whose names compare
+/// equal keep their roster file order, so two runs on the same files give the same pages.
+void sort_by_display_name(PlayerTable& table);
+
+/// True when `page_id` may name files and stand in script command lines: ASCII letters, digits,
+/// "_", "-", "." and bytes 128 to 255, not empty and not starting with ".".
+bool is_plain_page_id(std::string_view page_id);
+
+}  // namespace roster
+
+#endif  // ROSTER_PLAYER_TABLE_H_

@@ -1,0 +1,30 @@
+// Reading "roster.txt" into the player table. The roster is eight lines per player: page id,
+// display name, label, colour, page address ("---" for none), e-mail ("???" for none), the
+// moderator line ("MOD " makes a moderator) and a line that is never read. A line "-1" in the place
+// of a page id, or the end of the file there, ends it. The grammar is in doc/file_formats.md.
+#ifndef ROSTER_ROSTER_READER_H_
+#define ROSTER_ROSTER_READER_H_
+
+#include <string>
+
+#include "platform/file_names.h"
+#include "roster/player_table.h"
+
+namespace roster {
+
+/// Reads `dir`/roster.txt into *table (emptied first) and sorts it by display name. False when the
+/// roster cannot be used; *err then holds the one-line message for the operator: "Error in
+/// roster.txt" for an empty page id, or a line naming the file, the entry and the fault (missing
+/// file, more than kMaxPlayers entries, a page id that is not a plain file name).
+bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* err);
+
+/// The same rules on a roster held in memory (tests and fuzzing).
+bool read_roster_text(std::string_view text, PlayerTable* table, std::string* err);
+
+/// `text` with every byte outside printable ASCII written as \xNN, for quoting outside input in a
+/// message line.
+std::string printable(std::string_view text);
+
+}  // namespace roster
+
+#endif  // ROSTER_ROSTER_READER_H_
