@@ -1,0 +1,64 @@
+#include "rankgen/core/roster_page.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace rankgen {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+roster::PlayerRecord player(std::string name, std::string color, std::string url,
+                            std::string email) {
+  roster::PlayerRecord p;
+  p.page_id = "id";
+  p.display_name = std::move(name);
+  p.color = std::move(color);
+  p.page_url = std::move(url);
+  p.email = std::move(email);
+  return p;
+}
+
+class RosterPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.root = ::testing::TempDir() + "roster_page_test";
+    std::system(("rm -rf '" + dir_.root + "' && mkdir -p '" + dir_.root + "/html'").c_str());
+    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/testdata/roster_test.bak", std::ios::binary);
+    std::ofstream(dir_.path("roster.bak"), std::ios::binary) << in.rdbuf();
+  }
+  platform::WorkDir dir_;
+};
+
+TEST_F(RosterPageTest, RowsShowLinksOrPlaceholders) {
+  roster::PlayerTable table;
+  table.records = {
+      player("Ann <i>A</i>", "#FF0000", "http://example.org/a.htm", "ann@example.org"),
+      player("bo", "red", "---", "???"),
+      player("Cy", "#00FF00", "", "cy@example.org"),
+  };
+  TemplateExpander ex(table.player_count());
+  std::string err;
+  ASSERT_TRUE(write_roster_page(table, ex, dir_, &err)) << err;
+  EXPECT_EQ(slurp(dir_.path("html/roster.htm")),
+            slurp(std::string(TEST_SOURCE_DIR) + "/testdata/roster.htm"));
+}
+
+TEST_F(RosterPageTest, EmptyRosterKeepsTheTextAroundTheRows) {
+  roster::PlayerTable table;
+  TemplateExpander ex(0);
+  std::string err;
+  ASSERT_TRUE(write_roster_page(table, ex, dir_, &err)) << err;
+  EXPECT_EQ(slurp(dir_.path("html/roster.htm")),
+            "<table>\n<tr><th>Name</th><th>Page</th><th>Mail</th></tr>\n</table>\n");
+}
+
+}  // namespace
+}  // namespace rankgen
