@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+
+#include "platform/test_dir.h"
 #include <sys/stat.h>
 
 #include <fstream>
@@ -11,20 +13,6 @@
 namespace platform {
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string fresh_dir(const char* name) {
-  std::string dir = ::testing::TempDir() + name;
-  std::string cmd = "rm -rf '" + dir + "'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_TRUE(ensure_directory(dir));
-  return dir;
-}
 
 int entries(const std::string& dir) {
   int n = 0;
@@ -35,7 +23,7 @@ int entries(const std::string& dir) {
 }
 
 TEST(AtomicWriter, TargetChangesOnlyOnCommit) {
-  std::string dir = fresh_dir("aw1");
+  std::string dir = fresh_test_dir();
   std::string path = dir + "/page.htm";
   std::ofstream(path) << "old";
   AtomicWriter out;
@@ -43,14 +31,14 @@ TEST(AtomicWriter, TargetChangesOnlyOnCommit) {
   out.write("new ");
   out.write_int(-42);
   out.put('\n');
-  EXPECT_EQ(slurp(path), "old");
+  EXPECT_EQ(read_file(path), "old");
   ASSERT_TRUE(out.commit());
-  EXPECT_EQ(slurp(path), "new -42\n");
+  EXPECT_EQ(read_file(path), "new -42\n");
   EXPECT_EQ(entries(dir), 1);  // no temporary file stays behind
 }
 
 TEST(AtomicWriter, DiscardKeepsTheOldFileAndLeavesNothing) {
-  std::string dir = fresh_dir("aw2");
+  std::string dir = fresh_test_dir();
   std::string path = dir + "/x.bak";
   std::ofstream(path) << "old";
   {
@@ -58,18 +46,18 @@ TEST(AtomicWriter, DiscardKeepsTheOldFileAndLeavesNothing) {
     ASSERT_TRUE(out.open(path));
     out.write(std::string(200000, 'y'));  // several buffers reach the temporary file
   }
-  EXPECT_EQ(slurp(path), "old");
+  EXPECT_EQ(read_file(path), "old");
   EXPECT_EQ(entries(dir), 1);
 }
 
 TEST(AtomicWriter, CrLfLineEndsForCommandScripts) {
-  std::string dir = fresh_dir("aw3");
+  std::string dir = fresh_test_dir();
   AtomicWriter out;
   ASSERT_TRUE(out.open(dir + "/tuk2.bat", LineEnd::kCrLf));
   out.write("cd lynx\ncd ..\n");
   out.put('\n');
   ASSERT_TRUE(out.commit());
-  EXPECT_EQ(slurp(dir + "/tuk2.bat"), "cd lynx\r\ncd ..\r\n\r\n");
+  EXPECT_EQ(read_file(dir + "/tuk2.bat"), "cd lynx\r\ncd ..\r\n\r\n");
 }
 
 TEST(AtomicWriter, MissingDirectoryIsAnError) {
@@ -82,7 +70,7 @@ TEST(AtomicWriter, MissingDirectoryIsAnError) {
 }
 
 TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {
-  std::string dir = fresh_dir("aw4");
+  std::string dir = fresh_test_dir();
   EXPECT_TRUE(ensure_directory(dir));
   std::ofstream(dir + "/f") << "x";
   std::string err;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/test_dir.h"
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -22,8 +24,8 @@ std::string read_all_by_blocks(TextReader& in) {
 }
 
 std::string temp_file(const std::string& content) {
-  std::string path = ::testing::TempDir() + "text_reader_test.txt";
-  std::ofstream(path, std::ios::binary) << content;
+  std::string path = fresh_test_dir() + "/text.txt";
+  write_file(path, content);
   return path;
 }
 

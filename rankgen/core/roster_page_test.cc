@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/test_dir.h"
+
 #include <fstream>
 #include <sstream>
 
 namespace rankgen {
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 roster::PlayerRecord player(std::string name, std::string color, std::string url,
                             std::string email) {
@@ -29,8 +24,8 @@ roster::PlayerRecord player(std::string name, std::string color, std::string url
 class RosterPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_.root = ::testing::TempDir() + "roster_page_test";
-    std::system(("rm -rf '" + dir_.root + "' && mkdir -p '" + dir_.root + "/html'").c_str());
+    dir_.root = platform::fresh_test_dir();
+    platform::ensure_directory(dir_.path("html"));
     std::ifstream in(std::string(TEST_SOURCE_DIR) + "/testdata/roster_test.bak", std::ios::binary);
     std::ofstream(dir_.path("roster.bak"), std::ios::binary) << in.rdbuf();
   }
@@ -47,8 +42,8 @@ TEST_F(RosterPageTest, RowsShowLinksOrPlaceholders) {
   TemplateExpander ex(table.player_count());
   std::string err;
   ASSERT_TRUE(write_roster_page(table, ex, dir_, &err)) << err;
-  EXPECT_EQ(slurp(dir_.path("html/roster.htm")),
-            slurp(std::string(TEST_SOURCE_DIR) + "/testdata/roster.htm"));
+  EXPECT_EQ(platform::read_file(dir_.path("html/roster.htm")),
+            platform::read_file(std::string(TEST_SOURCE_DIR) + "/testdata/roster.htm"));
 }
 
 TEST_F(RosterPageTest, EmptyRosterKeepsTheTextAroundTheRows) {
@@ -56,7 +51,7 @@ TEST_F(RosterPageTest, EmptyRosterKeepsTheTextAroundTheRows) {
   TemplateExpander ex(0);
   std::string err;
   ASSERT_TRUE(write_roster_page(table, ex, dir_, &err)) << err;
-  EXPECT_EQ(slurp(dir_.path("html/roster.htm")),
+  EXPECT_EQ(platform::read_file(dir_.path("html/roster.htm")),
             "<table>\n<tr><th>Name</th><th>Page</th><th>Mail</th></tr>\n</table>\n");
 }
 

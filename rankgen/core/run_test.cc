@@ -1,6 +1,8 @@
 #include "rankgen/core/run.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/test_dir.h"
 #include <sys/stat.h>
 
 #include <fstream>
@@ -9,13 +11,6 @@
 
 namespace rankgen {
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -26,9 +21,8 @@ bool exists(const std::string& path) {
 class RunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_.root = ::testing::TempDir() + "run_test_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::system(("rm -rf '" + dir_.root + "' && mkdir -p '" + dir_.root + "/lc'").c_str());
+    dir_.root = platform::fresh_test_dir();
+    std::system(("mkdir -p '" + dir_.path("lc") + "'").c_str());
     write("roster.txt", "p1\nPlayer One\nP1\n#FFFFFF\n---\n???\n\n\n-1\n");
     write("roster.bak", "&&&<p>***|***|***|***</p>\n&&&");
     write("lc/p1.bak", "");
@@ -83,7 +77,7 @@ TEST_F(RunTest, ShortTemplateKeepsThePreviousPage) {
   EXPECT_EQ(messages_,
             "Template roster.bak has too few substitution points (\"***\") for html/roster.htm; "
             "the page was not written\n");
-  EXPECT_EQ(slurp(dir_.path("html/roster.htm")), "previous");
+  EXPECT_EQ(platform::read_file(dir_.path("html/roster.htm")), "previous");
 }
 
 TEST_F(RunTest, HtmlThatIsAFileIsOneLine) {

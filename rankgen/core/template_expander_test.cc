@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/test_dir.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,7 +22,7 @@ struct Page {
 
 class ExpanderTest : public ::testing::Test {
  protected:
-  std::string path_ = ::testing::TempDir() + "expander_out.htm";
+  std::string path_ = platform::fresh_test_dir() + "/page.htm";
 
   std::string expand(TemplateExpander& ex, const std::string& tmpl, Page& page) {
     platform::TextReader in;
@@ -37,10 +39,7 @@ class ExpanderTest : public ::testing::Test {
     ex.copy_rest();
     ex.detach();
     EXPECT_TRUE(out.commit());
-    std::ifstream f(path_, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return platform::read_file(path_);
   }
 
   std::string expand(const std::string& tmpl, int players, std::vector<std::string> values = {},
