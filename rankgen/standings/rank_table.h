@@ -1,0 +1,75 @@
+// Rank tables: every ranking of the site is one integer key per player, sorted, with a shared rank
+// for equal keys (the rank of the first of the run) and, for most rankings, points from a fixed
+// scale. The smaller key ranks higher, so values where more is better are stored negated.
+//
+// The run owns one RankTables for its whole length and hands it to the pages; a page fills the
+// keys of entries 0 to player_count - 1 by player index, ranks, and reads the sorted entries. No
+// ranking outlives its page: what must survive is written into the player table.
+//
+// Both sorts are stable, so entries that compare equal keep player-index order, which is display
+// name order: two runs on the same files give the same pages.
+#ifndef RANKGEN_STANDINGS_RANK_TABLE_H_
+#define RANKGEN_STANDINGS_RANK_TABLE_H_
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "roster/capacities.h"
+#include "roster/player_table.h"
+
+namespace rankgen {
+
+struct RankEntry {
+  std::int32_t key = 0;     // the value ranked; smaller first
+  std::int32_t rank = 0;    // shared rank from 1, set by ranking
+  std::int32_t points = 0;  // points of the rank, set by rank_with_points only
+  std::int32_t player = 0;  // index in the player table, set by ranking
+};
+
+/// Room for one entry per possible player, allocated once. Not copyable: a table belongs to the
+/// run's RankTables.
+class RankTable {
+ public:
+  RankTable() : entries_(roster::kMaxPlayers) {}
+  RankTable(const RankTable&) = delete;
+  RankTable& operator=(const RankTable&) = delete;
+
+  /// REQUIRES: 0 <= i < kMaxPlayers.
+  RankEntry& operator[](int i) { return entries_[static_cast<std::size_t>(i)]; }
+  const RankEntry& operator[](int i) const { return entries_[static_cast<std::size_t>(i)]; }
+
+  /// Sets every field of every entry to zero.
+  void clear();
+
+  std::vector<RankEntry>::iterator begin() { return entries_.begin(); }
+
+ private:
+  std::vector<RankEntry> entries_;
+};
+
+/// The five tables of a run: one per difficulty for the stage page being written, the stage's
+/// points summed over the difficulties, and one for whichever standings page is being written.
+struct RankTables {
+  std::array<RankTable, roster::kDifficultyCount> stage_tables;
+  RankTable stage_sum_table;
+  RankTable page_table;
+};
+
+/// The points of a shared rank: 100, 97, then 98 - rank down to 1 at rank 97, and 0 from 98 on.
+std::int32_t points_for_rank(std::int32_t rank);
+
+/// Ranks the first player_count entries of `table` by key, equal keys ordered by display name
+/// (compare_names) and sharing the rank and points of the first of their run. Sets player, rank
+/// and points. REQUIRES: the key of player i is in entry i, and player_count <= kMaxPlayers.
+void rank_with_points(RankTable& table, const roster::PlayerTable& players);
+
+/// Like rank_with_points, but equal keys are ordered, larger first, by the tallies untied_count
+/// of "00 Agent", untied_count of "Secret Agent", record_count of "00 Agent", record_count of
+/// "Secret Agent", then by display name; entries share a rank only when the key and those four
+/// tallies are equal. Sets player and rank; points are left as they were. Same REQUIRES.
+void rank_with_record_tiebreak(RankTable& table, const roster::PlayerTable& players);
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_STANDINGS_RANK_TABLE_H_
