@@ -5,6 +5,8 @@
 #include "platform/atomic_writer.h"
 #include "rankgen/core/roster_page.h"
 #include "rankgen/core/template_expander.h"
+#include "rankgen/pages/ranking_pages.h"
+#include "rankgen/standings/rank_table.h"
 #include "roster/roster_reader.h"
 
 namespace rankgen {
@@ -28,6 +30,10 @@ int run_rankgen(const RunOptions& options) {
   }
   TemplateExpander expander(table.player_count());
   if (!write_roster_page(table, expander, options.dir, &err)) return fatal(options, err);
+  RankTables tables;
+  if (!write_ranking_pages(table, expander, tables, options.dir, options.clock, &err)) {
+    return fatal(options, err);
+  }
   return 0;
 }
 

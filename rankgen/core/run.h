@@ -6,12 +6,15 @@
 
 #include "platform/file_names.h"
 #include "platform/messages.h"
+#include "rankgen/standings/time_text.h"
 
 namespace rankgen {
 
 struct RunOptions {
   platform::WorkDir dir;
   platform::MessageSink messages;
+  /// The time of the pages' date stamps, read once per page.
+  LocalClock clock = system_local_clock();
 };
 
 /// Runs the ranker. Returns the exit status: 0 for a complete run (also one that reported failed
