@@ -1,0 +1,103 @@
+// For the page tests only: a working folder with the small test templates under the names the
+// pages open, a fixed clock, players built in memory, and comparison with golden pages.
+#ifndef RANKGEN_PAGES_PAGE_TEST_SUPPORT_H_
+#define RANKGEN_PAGES_PAGE_TEST_SUPPORT_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/atomic_writer.h"
+#include "platform/file_names.h"
+#include "platform/test_dir.h"
+#include "rankgen/core/template_expander.h"
+#include "rankgen/standings/rank_table.h"
+#include "rankgen/standings/time_text.h"
+#include "roster/player_table.h"
+
+namespace rankgen {
+
+inline std::string testdata(const std::string& name) {
+  return std::string(TEST_SOURCE_DIR) + "/testdata/" + name;
+}
+
+/// Always "June 7, 2024 3:04 PM", so that golden pages are stable.
+inline LocalClock fixed_clock() {
+  return [] {
+    std::tm t{};
+    t.tm_year = 124;
+    t.tm_mon = 5;
+    t.tm_mday = 7;
+    t.tm_hour = 15;
+    t.tm_min = 4;
+    return t;
+  };
+}
+
+/// A player with every stage time `time` and the totals to match.
+inline roster::PlayerRecord player(std::string name, std::string color, std::string aux,
+                                   std::int32_t time = roster::kNoTime) {
+  roster::PlayerRecord p;
+  p.page_id = name;
+  p.display_name = std::move(name);
+  p.color = std::move(color);
+  p.aux_text = std::move(aux);
+  for (roster::DifficultyBlock& block : p.difficulty) {
+    block.stage_time.fill(time);
+    block.total_time = time * roster::kStageCount;
+  }
+  return p;
+}
+
+/// Recomputes every total_time from the stage times.
+inline void update_totals(roster::PlayerTable& players) {
+  for (roster::PlayerRecord& p : players.records) {
+    for (roster::DifficultyBlock& block : p.difficulty) {
+      block.total_time = 0;
+      for (std::int32_t t : block.stage_time) block.total_time += t;
+    }
+  }
+}
+
+class PageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.root = platform::fresh_test_dir();
+    ASSERT_TRUE(platform::ensure_directory(dir_.path("html")));
+    install_test_templates(dir_);
+  }
+
+  static void install_test_templates(const platform::WorkDir& dir) {
+    const std::pair<const char*, std::string_view> templates[] = {
+        {"stage_test.bak", platform::kStageTemplate},
+        {"diff_test.bak", platform::kDifficultyTemplate},
+        {"elite_test.bak", platform::kEliteTemplate},
+        {"elite2_test.bak", platform::kSecondEliteTemplate},
+        {"leaders_test.bak", platform::kLeadersTemplate},
+    };
+    for (auto [from, to] : templates) {
+      platform::write_file(dir.path(to), platform::read_file(testdata(from)));
+    }
+  }
+
+  std::string page(const std::string& name) const { return platform::read_file(dir_.path(name)); }
+
+  /// Compares the written page `name` with testdata/`golden`. With RANKGEN_UPDATE_GOLDEN set in
+  /// the environment the golden file is rewritten instead (review the difference before keeping
+  /// it).
+  void expect_golden(const std::string& name, const std::string& golden) const {
+    const std::string written = page(name);
+    if (std::getenv("RANKGEN_UPDATE_GOLDEN")) platform::write_file(testdata(golden), written);
+    EXPECT_EQ(written, platform::read_file(testdata(golden))) << name << " against " << golden;
+  }
+
+  platform::WorkDir dir_;
+  RankTables tables_;
+  LocalClock clock_ = fixed_clock();
+  std::string err_;
+};
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_PAGES_PAGE_TEST_SUPPORT_H_
