@@ -28,8 +28,8 @@ void write_heading(PageFile& page, std::string_view difficulty, Standing standin
   page.at_point().write(caption);
 }
 
-void write_standing_rows(PageFile& page, const roster::PlayerTable& players,
-                         const RankTable& table, Standing standing) {
+void write_standing_rows(PageFile& page, const roster::PlayerTable& players, const RankTable& table,
+                         Standing standing) {
   for (int i = 0; i < players.player_count(); ++i) {
     page.at_point().write_int(table[i].rank);
     write_name_cell(page.at_point(), players[table[i].player], table[i].rank);

@@ -92,9 +92,8 @@ bool write_stage_page(int s, roster::PlayerTable& players, TemplateExpander& exp
 
 }  // namespace
 
-bool write_stage_pages(roster::PlayerTable& players, TemplateExpander& expander,
-                       RankTables& tables, const platform::WorkDir& dir, const LocalClock& clock,
-                       std::string* err) {
+bool write_stage_pages(roster::PlayerTable& players, TemplateExpander& expander, RankTables& tables,
+                       const platform::WorkDir& dir, const LocalClock& clock, std::string* err) {
   for (roster::PlayerRecord& p : players.records) {
     for (roster::DifficultyBlock& block : p.difficulty) block.points_total = 0;
   }

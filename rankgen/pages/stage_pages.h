@@ -24,9 +24,8 @@ namespace rankgen {
 /// *err, at the first page whose template is missing or short of substitution points or which
 /// cannot be written; that page keeps its previous version and no later page is written.
 /// REQUIRES: the stage times are final and the expander is idle.
-bool write_stage_pages(roster::PlayerTable& players, TemplateExpander& expander,
-                       RankTables& tables, const platform::WorkDir& dir, const LocalClock& clock,
-                       std::string* err);
+bool write_stage_pages(roster::PlayerTable& players, TemplateExpander& expander, RankTables& tables,
+                       const platform::WorkDir& dir, const LocalClock& clock, std::string* err);
 
 }  // namespace rankgen
 

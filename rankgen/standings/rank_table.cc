@@ -57,9 +57,9 @@ void rank_with_record_tiebreak(RankTable& table, const roster::PlayerTable& play
                    });
   int first = 0;
   for (int i = 0; i < count; ++i) {
-    if (i > 0 && (table[i].key != table[i - 1].key ||
-                  record_tiebreak(players[table[i].player]) !=
-                      record_tiebreak(players[table[i - 1].player]))) {
+    if (i > 0 &&
+        (table[i].key != table[i - 1].key || record_tiebreak(players[table[i].player]) !=
+                                                 record_tiebreak(players[table[i - 1].player]))) {
       first = i;
     }
     table[i].rank = first + 1;

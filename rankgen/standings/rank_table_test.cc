@@ -82,7 +82,7 @@ TEST(RankTable, TiedRunAtThe97thPlaceAllEarnOnePoint) {
   std::vector<Seed> seeds;
   for (int i = 0; i < 96; ++i) seeds.push_back({"p" + std::to_string(1000 + i), i});
   for (int i = 0; i < 5; ++i) seeds.push_back({"q" + std::to_string(i), 500});  // places 97-101
-  seeds.push_back({"r", 600});                                                 // place 102
+  seeds.push_back({"r", 600});                                                  // place 102
   RankTable table;
   roster::PlayerTable players = players_of(seeds, table);
   rank_with_points(table, players);

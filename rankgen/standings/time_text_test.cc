@@ -26,12 +26,13 @@ class TimeTextTest : public ::testing::Test {
 
 TEST_F(TimeTextTest, ClockTextOfSeconds) {
   const std::pair<std::int32_t, const char*> cases[] = {
-      {0, " 0:00"},     {5, " 0:05"},     {59, " 0:59"},       {60, " 1:00"},
-      {599, " 9:59"},   {600, "10:00"},   {1200, "20:00"},     {3599, "59:59"},
-      {3600, "1:00:00"}, {3661, "1:01:01"}, {24000, "6:40:00"}, {72000, "20:00:00"},
+      {0, " 0:00"},         {5, " 0:05"},      {59, " 0:59"},      {60, " 1:00"},
+      {599, " 9:59"},       {600, "10:00"},    {1200, "20:00"},    {3599, "59:59"},
+      {3600, "1:00:00"},    {3661, "1:01:01"}, {24000, "6:40:00"}, {72000, "20:00:00"},
       {360000, "100:00:00"}};
-  for (auto [seconds, text] : cases) {
-    EXPECT_EQ(written([&](platform::AtomicWriter& out) { write_time_text(out, seconds); }), text)
+  for (const auto& [seconds, text] : cases) {
+    const std::int32_t t = seconds;
+    EXPECT_EQ(written([t](platform::AtomicWriter& out) { write_time_text(out, t); }), text)
         << seconds << " s";
   }
 }
