@@ -1,6 +1,8 @@
 #include "platform/atomic_writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,12 +15,14 @@
 namespace platform {
 namespace {
 
+constexpr char kTempMark[] = ".tmp-";
+
 std::string temp_name_for(const std::string& path, unsigned attempt) {
   std::size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   char suffix[48];
-  std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%u", static_cast<long>(::getpid()), attempt);
+  std::snprintf(suffix, sizeof suffix, "%s%ld-%u", kTempMark, static_cast<long>(::getpid()), attempt);
   return dir + "." + base + suffix;
 }
 
@@ -117,6 +121,26 @@ void AtomicWriter::discard() {
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
   temp_path_.clear();
   used_ = 0;
+}
+
+void remove_stale_temporaries(const std::string& dir) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name = e->d_name;
+    std::size_t mark = name.rfind(kTempMark);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos) continue;
+    long pid = 0;
+    std::size_t i = mark + sizeof kTempMark - 1;
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 1L << 40; ++i) {
+      pid = pid * 10 + (name[i] - '0');
+    }
+    if (i >= name.size() || name[i] != '-' || pid <= 0) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::string path = dir.empty() ? std::string(name) : dir + "/" + std::string(name);
+    ::unlink(path.c_str());
+  }
+  ::closedir(d);
 }
 
 bool ensure_directory(const std::string& path, std::string* err) {

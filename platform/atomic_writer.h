@@ -66,6 +66,10 @@ class AtomicWriter {
   std::size_t used_ = 0;
 };
 
+/// Removes from directory `dir` the temporary files that writers of processes no longer running
+/// left behind (a run that was killed). Files of running processes and all other files stay.
+void remove_stale_temporaries(const std::string& dir);
+
 /// Creates directory `path` unless it exists. False when it cannot be made; *err says why.
 bool ensure_directory(const std::string& path, std::string* err = nullptr);
 

@@ -5,6 +5,7 @@
 
 #include "platform/test_dir.h"
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -67,6 +68,22 @@ TEST(AtomicWriter, MissingDirectoryIsAnError) {
                         &err));
   EXPECT_FALSE(err.empty());
   EXPECT_FALSE(out.commit(&err));
+}
+
+TEST(AtomicWriter, TemporariesOfDeadProcessesAreRemoved) {
+  std::string dir = fresh_test_dir();
+  // pid 2^31-2 is far above any pid the kernel hands out, so it is never running.
+  write_file(dir + "/.page.htm.tmp-2147483646-0", "stale");
+  std::string live = "/.page.htm.tmp-" + std::to_string(::getpid()) + "-7";
+  write_file(dir + live, "in use");
+  write_file(dir + "/.tmp-notours", "keep");
+  write_file(dir + "/page.htm", "keep");
+  remove_stale_temporaries(dir);
+  EXPECT_EQ(read_file(dir + "/.page.htm.tmp-2147483646-0"), "");
+  EXPECT_EQ(read_file(dir + live), "in use");
+  EXPECT_EQ(read_file(dir + "/.tmp-notours"), "keep");
+  EXPECT_EQ(read_file(dir + "/page.htm"), "keep");
+  EXPECT_EQ(entries(dir), 3);
 }
 
 TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {

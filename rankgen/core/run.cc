@@ -24,6 +24,10 @@ int run_rankgen(const RunOptions& options) {
   std::string err;
   if (!roster::read_roster(options.dir, &table, &err)) return fatal(options, err);
 
+  // Files that a killed run was still writing are never read; clear them away.
+  platform::remove_stale_temporaries(options.dir.path(platform::kPageDir));
+  platform::remove_stale_temporaries(options.dir.path(platform::kHtmlDir));
+
   std::string why;
   if (!platform::ensure_directory(options.dir.path(platform::kHtmlDir), &why)) {
     return fatal(options, "Cannot create directory " + std::string(platform::kHtmlDir) + ": " + why);

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Writes a synthetic community at the system's capacity into a folder outside the source tree:
+1000 players (a few of them moderators), each with a times page of about 200 KB (a times table
+among long ordinary HTML: paragraphs, links, images, other tables), plus the example templates.
+The same seed gives the same files.
+
+Usage: make_community.py OUT_DIR [--players N] [--page-kb KB] [--seed S]
+"""
+import argparse
+import os
+import random
+import shutil
+
+STAGES = ["Dam", "Facility", "Runway", "Surface 1", "Bunker 1", "Silo", "Frigate", "Surface 2",
+          "Bunker 2", "Statue", "Archives", "Streets", "Depot", "Train", "Jungle", "Control",
+          "Caverns", "Cradle", "Aztec", "Egypt"]
+# Filler words must not hold a stage name, or the table text around the times would be taken
+# for a stage row.
+ALIASES = ["dam", "facility", "runway", "surface", "bunker", "silo", "frigate", "statue",
+           "archives", "streets", "depot", "train", "jungle", "control", "cavern", "cradle",
+           "aztec", "egypt"]
+WORDS = [w for w in """lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod
+tempor incididunt ut labore et magna aliqua enim ad minim veniam quis nostrud exercitation
+ullamco laboris nisi aliquip ex ea commodo consequat duis aute irure in reprehenderit voluptate
+velit esse cillum fugiat nulla pariatur excepteur sint occaecat cupidatat non proident sunt
+culpa qui officia deserunt mollit anim id est laborum speed route glitch practice session
+console controller record attempt frame lucky clean finish""".split()
+         if not any(a in w for a in ALIASES)]
+
+
+def sentence(rng, n):
+    return " ".join(rng.choice(WORDS) for _ in range(n)).capitalize() + "."
+
+
+def time_text(rng, seconds):
+    form = rng.random()
+    if form < 0.7:
+        return "%d:%02d" % divmod(seconds, 60)
+    if form < 0.85:
+        return "%d.%02d" % divmod(seconds, 60)
+    return str(seconds)
+
+
+def times_table(rng, skill):
+    rows = ['<table border="1" cellpadding="3">',
+            "<tr><th>Level</th><th>Agent</th><th>Secret Agent</th><th>00 Agent</th></tr>"]
+    for i, stage in enumerate(STAGES):
+        cells = []
+        for d in range(3):
+            if rng.random() < 0.05:
+                cells.append("n/a")
+            else:
+                base = 40 + 9 * i + 25 * d
+                cells.append(time_text(rng, int(base * skill) + rng.randint(0, 30)))
+        rows.append("<tr><td>%s</td>%s</tr>" % (stage, "".join("<td>%s</td>" % c for c in cells)))
+    rows.append("</table>")
+    return "\n".join(rows)
+
+
+def filler_block(rng, k):
+    parts = []
+    for j in range(k):
+        r = rng.random()
+        if r < 0.6:
+            parts.append('<p class="note">%s <a href="http://example.org/%d/%d.html">%s</a> %s</p>'
+                         % (sentence(rng, 40), k, j, rng.choice(WORDS), sentence(rng, 30)))
+        elif r < 0.8:
+            parts.append('<img src="images/shot%d.png" width="320" height="240" alt="%s">'
+                         % (j, sentence(rng, 6)))
+        else:
+            parts.append('<div style="margin:4px"><span>%s</span></div>' % sentence(rng, 25))
+    return "\n".join(parts)
+
+
+def news_table(rng, rows):
+    out = ['<table class="news">']
+    for _ in range(rows):
+        out.append("<tr><td>%s</td><td>%s</td></tr>" % (sentence(rng, 4), sentence(rng, 12)))
+    out.append("</table>")
+    return "\n".join(out)
+
+
+def page(rng, name, skill, size, marks):
+    head = ("<!DOCTYPE html>\n<html><head><title>%s's times</title>\n<style>%s</style>\n</head>\n"
+            "<body>\n<h1>%s</h1>\n" % (name, "p { margin: 1em; } " * 40, name))
+    body = [head, filler_block(rng, 30), times_table(rng, skill)]
+    body += ["<!--ZOR INVALID %s--!>" % m for m in marks]
+    while sum(len(b) for b in body) < size:
+        body.append(filler_block(rng, 20))
+        if rng.random() < 0.3:
+            body.append(news_table(rng, 8))
+    body.append("</body></html>\n")
+    return "\n".join(body)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("out")
+    ap.add_argument("--players", type=int, default=1000)
+    ap.add_argument("--page-kb", type=int, default=200)
+    ap.add_argument("--seed", type=int, default=1)
+    args = ap.parse_args()
+    rng = random.Random(args.seed)
+    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    os.makedirs(os.path.join(args.out, "lc"), exist_ok=True)
+    for t in ["roster.bak", "stage.bak", "diff.bak", "elite.bak", "elite2.bak", "leaders.bak"]:
+        src = os.path.join(top, "examples", t)
+        if os.path.exists(src):
+            shutil.copy(src, os.path.join(args.out, t))
+    names = ["Player %04d" % i for i in range(args.players)]
+    moderators = set(rng.sample(range(args.players), min(5, args.players)))
+    roster = []
+    for i, name in enumerate(names):
+        pid = "p%04d" % i
+        roster += [pid, name, "P%d" % i, "#%06X" % rng.randint(0x404040, 0xFFFFFF),
+                   "http://example.org/%s.html" % pid, "%s@example.org" % pid,
+                   "MOD" + " " if i in moderators else "", ""]
+        marks = [names[rng.randrange(args.players)]] if i in moderators else []
+        with open(os.path.join(args.out, "lc", pid + ".htm"), "w") as f:
+            f.write(page(rng, name, 0.8 + rng.random(), args.page_kb * 1024, marks))
+    roster.append("-1")
+    with open(os.path.join(args.out, "roster.txt"), "w") as f:
+        f.write("\n".join(roster) + "\n")
+
+
+if __name__ == "__main__":
+    main()

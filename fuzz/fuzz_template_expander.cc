@@ -1,0 +1,73 @@
+// Any bytes as a template, driven by any sequence of the page operations. Values are never empty
+// and never hold "&", and the template's own "&&&" are always markers, so a page must never show
+// "&&&"; after copy_rest the expander is idle, ready for the next template.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "platform/atomic_writer.h"
+#include "platform/text_reader.h"
+#include "rankgen/core/template_expander.h"
+
+namespace {
+
+std::string read_back(const std::string& path) {
+  std::string text;
+  platform::TextReader in;
+  if (!in.open(path)) std::abort();
+  for (std::string_view b; !(b = in.next_block()).empty();) text += b;
+  return text;
+}
+
+[[noreturn]] void fail(const char* what, const std::string& page) {
+  std::fprintf(stderr, "%s\npage: [", what);
+  std::fwrite(page.data(), 1, page.size(), stderr);
+  std::fputs("]\n", stderr);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string path = "/tmp/fuzz_template_expander_" + std::to_string(::getpid());
+  FuzzedDataProvider fdp(data, size);
+  int players = fdp.ConsumeIntegralInRange(0, 7);
+  std::string ops = fdp.ConsumeRandomLengthString(64);
+  std::string tmpl = fdp.ConsumeRemainingBytesAsString();
+
+  rankgen::TemplateExpander ex(players);
+  // The same template twice: the window carries over, and the second page must come out the same.
+  std::string first;
+  for (int round = 0; round < 2; ++round) {
+    platform::TextReader in;
+    in.open_memory(tmpl);
+    platform::AtomicWriter out;
+    if (!out.open(path)) std::abort();
+    ex.attach(&in, &out);
+    for (char op : ops) {
+      if (op % 3 == 0) {
+        ex.end_repetition();
+      } else if (ex.advance_to_point()) {
+        out.write(op % 3 == 1 ? "V" : "**");
+      }
+    }
+    // Every point gets a value: a point left empty would let two runs of "&" meet on the page.
+    while (ex.advance_to_point()) out.write("V");
+    ex.copy_rest();
+    ex.detach();
+    if (!ex.idle()) fail("expander not idle after copy_rest", "");
+    if (!out.commit()) fail("cannot write the page", "");
+    std::string page = read_back(path);
+    if (page.find("&&&") != std::string::npos) fail("a marker reached the page", page);
+    if (round == 0) {
+      first = page;
+    } else if (page != first) {
+      fail("the same template gave another page", page + "]\nfirst: [" + first);
+    }
+  }
+  return 0;
+}
