@@ -188,6 +188,29 @@ TEST_F(RankingPagesTest, LeadersTotalsAreTheSumsOfTheirCells) {
   EXPECT_EQ(rows, holders);
 }
 
+// The example community's templates hold exactly the points their pages write: with one point
+// too few the page fails, with one too many the date stamp lands before its place.
+TEST_F(RankingPagesTest, ExampleTemplatesHoldThePointsTheirPagesWrite) {
+  for (std::string_view name :
+       {platform::kStageTemplate, platform::kDifficultyTemplate, platform::kEliteTemplate,
+        platform::kSecondEliteTemplate, platform::kLeadersTemplate}) {
+    platform::write_file(dir_.path(name), platform::read_file(std::string(PROJECT_SOURCE_DIR) +
+                                                              "/examples/" + std::string(name)));
+  }
+  ASSERT_NO_FATAL_FAILURE(write_all());
+  std::vector<std::string> pages = {"html/elite.htm", "html/elite2.htm", "html/leaders.htm"};
+  for (int s = 1; s <= roster::kStageCount; ++s) pages.push_back(platform::stage_page_name(s));
+  for (int d = 1; d <= roster::kDifficultyCount; ++d) {
+    pages.push_back(platform::difficulty_points_page_name(d));
+    pages.push_back(platform::difficulty_time_page_name(d));
+  }
+  for (const std::string& name : pages) {
+    EXPECT_NE(page(name).find("<p class=\"stamp\">Updated June 7, 2024 3:04 PM</p>\n</main>"),
+              std::string::npos)
+        << name;
+  }
+}
+
 // A working folder for a whole run: a roster of three players without pages, their saved times,
 // every template, and a previous version of every page.
 class RankingPagesRunTest : public PageTest {
