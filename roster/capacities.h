@@ -28,6 +28,9 @@ inline constexpr std::int32_t kLongestPageTime = 3598;
 /// A saved time beyond this is taken as this, so that no total or sum of totals can overflow.
 inline constexpr std::int32_t kLongestSavedTime = 1000000;
 
+/// The page address of a player without a times page; the fetch script has no line for the player.
+inline constexpr std::string_view kNoPageUrl = "---";
+
 /// Stage order of every table, page and file; file names number the stages from 1.
 inline constexpr std::array<std::string_view, kStageCount> stage_names = {
     "Dam",      "Facility", "Runway", "Surface 1", "Bunker 1", "Silo",    "Frigate",

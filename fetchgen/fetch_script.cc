@@ -1,0 +1,134 @@
+#include "fetchgen/fetch_script.h"
+
+#include <string>
+#include <string_view>
+
+#include "platform/atomic_writer.h"
+#include "roster/capacities.h"
+#include "roster/roster_reader.h"
+
+namespace fetchgen {
+namespace {
+
+// The shell script is executable by everyone the umask allows.
+constexpr unsigned kShellScriptMode = 0777;
+
+bool has_page(const roster::PlayerRecord& player) { return player.page_url != roster::kNoPageUrl; }
+
+// Why `url` cannot stand in a script command line, or empty when it can. Inside double quotes the
+// command interpreter still ends the argument at a double quote, and no quoting carries a control
+// byte intact; lynx would take an argument beginning with "-" for an option, so the roster could
+// change what the command does.
+std::string_view address_fault(std::string_view url) {
+  if (!url.empty() && url.front() == '-') return "begins with \"-\"";
+  for (char c : url) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"') return "holds a double quote";
+    if (u < 32 || u == 127) return "holds a control byte";
+  }
+  return {};
+}
+
+// Checks every address that goes into the scripts; false with the message for the first fault.
+bool check_addresses(const roster::PlayerTable& table, std::string* err) {
+  for (const roster::PlayerRecord& player : table.records) {
+    if (!has_page(player)) continue;
+    std::string_view fault = address_fault(player.page_url);
+    if (fault.empty()) continue;
+    *err = "Error in roster.txt: player \"" + roster::printable(player.display_name) +
+           "\" (page id \"" + roster::printable(player.page_id) + "\") has page address \"" +
+           roster::printable(player.page_url) + "\", which " + std::string(fault);
+    return false;
+  }
+  return true;
+}
+
+// cd lynx / lynx -source "ADDRESS" >..\lc\ID.htm ... / cd .. / tuk3.bat. A batch file expands
+// "%" even inside double quotes, so every "%" is doubled; everything else between the quotes
+// (blanks, "&", "|", "<", ">", "^") reaches lynx as it is.
+void write_batch_script(const roster::PlayerTable& table, platform::AtomicWriter& out) {
+  out.write("cd lynx\n");
+  for (const roster::PlayerRecord& player : table.records) {
+    if (!has_page(player)) continue;
+    out.write("lynx -source \"");
+    std::string_view url = player.page_url;
+    for (std::size_t pct; (pct = url.find('%')) != std::string_view::npos;) {
+      out.write(url.substr(0, pct + 1));
+      out.put('%');
+      url.remove_prefix(pct + 1);
+    }
+    out.write(url);
+    out.write("\" >..\\");
+    out.write(platform::kPageDir);
+    out.put('\\');
+    out.write(player.page_id);
+    out.write(".htm\n");
+  }
+  out.write("cd ..\ntuk3.bat\n");
+}
+
+// #!/bin/sh / lynx -source 'ADDRESS' >lc/ID.htm ... / ./tuk3.sh. Nothing is special inside single
+// quotes; a quote itself ends the quoted text, is written escaped and the quoting starts anew.
+// Page ids are plain file names and need no quoting.
+void write_shell_script(const roster::PlayerTable& table, platform::AtomicWriter& out) {
+  out.write("#!/bin/sh\n");
+  for (const roster::PlayerRecord& player : table.records) {
+    if (!has_page(player)) continue;
+    out.write("lynx -source '");
+    std::string_view url = player.page_url;
+    for (std::size_t quote; (quote = url.find('\'')) != std::string_view::npos;) {
+      out.write(url.substr(0, quote));
+      out.write("'\\''");
+      url.remove_prefix(quote + 1);
+    }
+    out.write(url);
+    out.write("' >");
+    out.write(platform::player_page_name(player.page_id));
+    out.put('\n');
+  }
+  out.write("./tuk3.sh\n");
+}
+
+int fatal(const platform::MessageSink& messages, const std::string& message) {
+  messages(message + "\n");
+  return 1;
+}
+
+}  // namespace
+
+int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSink& messages) {
+  roster::PlayerTable table;
+  std::string err;
+  if (!roster::read_roster(dir, &table, &err)) return fatal(messages, err);
+  if (!check_addresses(table, &err)) return fatal(messages, err);
+
+  // Both scripts are built under temporary names before either replaces its old version, so a
+  // script that cannot be created leaves both old scripts as they were.
+  const std::string_view bat_name = platform::kFetchScriptBat;
+  const std::string_view sh_name = platform::kFetchScriptSh;
+  platform::AtomicWriter bat;
+  platform::AtomicWriter sh;
+  if (!bat.open(dir.path(bat_name), platform::LineEnd::kCrLf, 0666, &err)) {
+    return fatal(messages, "Cannot create " + std::string(bat_name) + ": " + err);
+  }
+  if (kWritesShellScript &&
+      !sh.open(dir.path(sh_name), platform::LineEnd::kPlatform, kShellScriptMode, &err)) {
+    return fatal(messages, "Cannot create " + std::string(sh_name) + ": " + err);
+  }
+  write_batch_script(table, bat);
+  if (kWritesShellScript) write_shell_script(table, sh);
+
+  // A full disk shows only when the text is flushed in commit(), which also renames. The batch
+  // script goes first: when it fails the shell script is discarded unchanged; when the shell
+  // script fails after it, the message says that the batch script is already new.
+  if (!bat.commit(&err)) {
+    return fatal(messages, "Cannot write " + std::string(bat_name) + ": " + err);
+  }
+  if (kWritesShellScript && !sh.commit(&err)) {
+    return fatal(messages, "Cannot write " + std::string(sh_name) + ": " + err + " (" +
+                               std::string(bat_name) + " was written)");
+  }
+  return 0;
+}
+
+}  // namespace fetchgen

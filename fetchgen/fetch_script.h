@@ -1,0 +1,32 @@
+// The fetch script generator: reads the roster and writes the script that downloads every
+// player's times page with lynx into lc/ID.htm and then hands over to the operator's next script.
+// "tuk2.bat" is for the DOS command interpreter (always carriage return and line feed); on POSIX
+// "tuk2.sh" does the same job for /bin/sh. Each address stands quoted in the command line so that
+// the interpreter passes it to lynx unchanged; an address that no quoting can carry safely makes
+// the roster an error. Both scripts are replaced whole or not at all.
+#ifndef FETCHGEN_FETCH_SCRIPT_H_
+#define FETCHGEN_FETCH_SCRIPT_H_
+
+#include "platform/file_names.h"
+#include "platform/messages.h"
+
+namespace fetchgen {
+
+/// Whether tuk2.sh is written beside tuk2.bat: on every system with a POSIX shell.
+#ifdef _WIN32
+inline constexpr bool kWritesShellScript = false;
+#else
+inline constexpr bool kWritesShellScript = true;
+#endif
+
+/// Reads `dir`/roster.txt and writes `dir`/tuk2.bat (and tuk2.sh where kWritesShellScript), with
+/// one lynx line per player that has a page address, in display name order. Returns the exit
+/// status: 0 when the scripts were written (silently); 1 after one message line to `messages`,
+/// when the roster cannot be used (missing, malformed, a page id that is not a plain file name, an
+/// address holding a double quote or a control byte or beginning with "-"; then no script is
+/// touched) or when a script cannot be written (the message names it).
+int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSink& messages);
+
+}  // namespace fetchgen
+
+#endif  // FETCHGEN_FETCH_SCRIPT_H_

@@ -1,0 +1,244 @@
+#include "fetchgen/fetch_script.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/atomic_writer.h"
+
+namespace fetchgen {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put_file(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The names in `dir`, hidden ones (temporary files) included.
+std::set<std::string> entries(const std::string& dir) {
+  std::set<std::string> names;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+// "p00", "p01", ...: page ids and names in file order.
+std::string numbered_id(std::size_t i) { return (i < 10 ? "p0" : "p") + std::to_string(i); }
+
+// One whole roster entry.
+std::string entry(const std::string& id, const std::string& name, const std::string& url) {
+  return id + "\n" + name + "\nL\n#fff\n" + url + "\n???\n\n-\n";
+}
+
+class FetchScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = ::testing::TempDir() + "fetchgen_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_EQ(std::system(("rm -rf '" + root_ + "' && mkdir -p '" + root_ + "'").c_str()), 0);
+    dir_.root = root_;
+  }
+
+  std::string path(const std::string& name) const { return dir_.path(name); }
+
+  // Runs the generator; its messages collect in messages_.
+  int run() {
+    messages_.clear();
+    return write_fetch_scripts(dir_, [this](std::string_view text) { messages_ += text; });
+  }
+
+  std::string root_;
+  platform::WorkDir dir_;
+  std::string messages_;
+};
+
+TEST_F(FetchScript, AwkwardAddressesMatchTheGoldenScripts) {
+  put_file(path("roster.txt"), slurp(TEST_SOURCE_DIR "/testdata/roster.txt"));
+  ASSERT_EQ(run(), 0) << messages_;
+  EXPECT_EQ(messages_, "");
+  EXPECT_EQ(slurp(path("tuk2.bat")), slurp(TEST_SOURCE_DIR "/testdata/tuk2.bat"));
+  ASSERT_TRUE(kWritesShellScript);
+  EXPECT_EQ(slurp(path("tuk2.sh")), slurp(TEST_SOURCE_DIR "/testdata/tuk2.sh"));
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh"}));
+
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st;
+  ASSERT_EQ(::stat(path("tuk2.sh").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
+}
+
+TEST_F(FetchScript, RosterWithoutAddressesGivesTheBareScripts) {
+  for (const std::string& roster :
+       {std::string(""), std::string("-1\n"), entry("a", "A", "---") + entry("b", "B", "---")}) {
+    put_file(path("roster.txt"), roster);
+    ASSERT_EQ(run(), 0) << messages_;
+    EXPECT_EQ(slurp(path("tuk2.bat")), "cd lynx\r\ncd ..\r\ntuk3.bat\r\n") << roster;
+    EXPECT_EQ(slurp(path("tuk2.sh")), "#!/bin/sh\n./tuk3.sh\n") << roster;
+  }
+}
+
+TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
+  const struct {
+    std::string roster;
+    std::string message;  // a part of the one message line
+  } cases[] = {
+      {entry("ok", "Fine", "http://x/") + entry("q", "Quo Te", "http://x/\"&calc"),
+       "player \"Quo Te\" (page id \"q\") has page address \"http://x/\"&calc\", which holds a "
+       "double quote"},
+      {entry("t", "Tab", "http://x/\ty"), "player \"Tab\" (page id \"t\") has page address "
+                                          "\"http://x/\\x09y\", which holds a control byte"},
+      {entry("d", "Del", "http://x/\x7f"), "which holds a control byte"},
+      {entry("o", "Opt", "-dump"), "player \"Opt\" (page id \"o\") has page address \"-dump\", "
+                                   "which begins with \"-\""},
+      {entry("dotdot", "D", "http://x/") + entry("../x", "X", "http://x/"),
+       "entry 2 has page id \"../x\""},
+      {entry("a b", "X", "http://x/"), "entry 1 has page id \"a b\""},
+      {entry("a&b", "X", "http://x/"), "entry 1 has page id \"a&b\""},
+      {entry("a", "A", "http://x/") + "\n", "Error in roster.txt"},
+  };
+  for (bool old_scripts : {false, true}) {
+    for (const auto& c : cases) {
+      ASSERT_EQ(std::system(("rm -rf '" + root_ + "'/*").c_str()), 0);
+      put_file(path("roster.txt"), c.roster);
+      if (old_scripts) {
+        put_file(path("tuk2.bat"), "old bat");
+        put_file(path("tuk2.sh"), "old sh");
+      }
+      std::set<std::string> before = entries(root_);
+      EXPECT_EQ(run(), 1) << c.roster;
+      EXPECT_NE(messages_.find(c.message), std::string::npos) << messages_;
+      EXPECT_EQ(messages_.find('\n'), messages_.size() - 1) << messages_;
+      EXPECT_EQ(entries(root_), before) << c.roster;
+      if (old_scripts) {
+        EXPECT_EQ(slurp(path("tuk2.bat")), "old bat");
+        EXPECT_EQ(slurp(path("tuk2.sh")), "old sh");
+      }
+    }
+  }
+}
+
+TEST_F(FetchScript, MissingRosterIsAnError) {
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(messages_.find("roster.txt"), std::string::npos) << messages_;
+  EXPECT_EQ(entries(root_), std::set<std::string>{});
+}
+
+TEST_F(FetchScript, ScriptThatCannotBeWrittenIsNamed) {
+  put_file(path("roster.txt"), entry("a", "A", "http://x/"));
+  // A directory in the place of the batch script: neither script changes.
+  ASSERT_TRUE(platform::ensure_directory(path("tuk2.bat")));
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(messages_.rfind("Cannot write tuk2.bat: ", 0), 0u) << messages_;
+  EXPECT_EQ(messages_.find('\n'), messages_.size() - 1) << messages_;
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat"}));
+
+  ASSERT_EQ(std::system(("rmdir '" + path("tuk2.bat") + "'").c_str()), 0);
+  ASSERT_TRUE(platform::ensure_directory(path("tuk2.sh")));
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(messages_.rfind("Cannot write tuk2.sh: ", 0), 0u) << messages_;
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh"}));
+}
+
+// The shell script, run with a stand-in lynx that logs its arguments one per line and writes a
+// page naming the address it was given: every address must reach lynx as it stands in the
+// roster, and nothing in one may run a command or redirect output.
+TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
+  const std::vector<std::string> addresses = {
+      "http://example.org/a%20b?x=1&y=2", "%", "%PATH%", "100%", "a&b", "a|b", "a>b", "<in",
+      "^", "!", "!HOME!", "$(touch pwned)", "`touch pwned`", "'", "''", "it's", "a'\\''b",
+      "$HOME", "${HOME}", "a  b", "*", "~", "~/x", "a;touch pwned", "\\", "#x", "x #y", "\xC8",
+      "", " ---"};
+  std::string roster;
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    roster += entry(numbered_id(i), numbered_id(i), addresses[i]);
+  }
+  roster += entry("nopage", "nopage", "---");
+  put_file(path("roster.txt"), roster);
+  ASSERT_EQ(run(), 0) << messages_;
+
+  std::string bin = root_ + "_bin";
+  std::string log = bin + "/log";
+  ASSERT_EQ(std::system(("rm -rf '" + bin + "' && mkdir -p '" + bin + "'").c_str()), 0);
+  put_file(bin + "/lynx",
+           "#!/bin/sh\n"
+           "for arg in \"$@\"; do printf '%s\\n' \"$arg\" >>'" + log + "'; done\n"
+           "printf 'page of %s\\n' \"$2\"\n");
+  put_file(path("tuk3.sh"), "#!/bin/sh\necho tuk3 >>'" + log + "'\n");
+  ASSERT_EQ(::chmod((bin + "/lynx").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(path("tuk3.sh").c_str(), 0755), 0);
+  ASSERT_TRUE(platform::ensure_directory(path("lc")));
+
+  std::string command = "cd '" + root_ + "' && PATH='" + bin + "':\"$PATH\" /bin/sh tuk2.sh";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+
+  std::string want_log;
+  std::set<std::string> want_pages;
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    want_log += "-source\n" + addresses[i] + "\n";
+    std::string page = numbered_id(i) + ".htm";
+    want_pages.insert(page);
+    EXPECT_EQ(slurp(path("lc/") + page), "page of " + addresses[i] + "\n") << addresses[i];
+  }
+  want_log += "tuk3\n";  // the hand-over comes last
+  EXPECT_EQ(slurp(log), want_log);
+  EXPECT_EQ(entries(path("lc")), want_pages);
+  EXPECT_EQ(entries(root_),
+            (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh", "tuk3.sh", "lc"}));
+  EXPECT_EQ(entries(bin), (std::set<std::string>{"lynx", "log"}));
+}
+
+// Runs the program in `dir` with `args`; returns its exit status and sets *out to its output.
+int run_program(const std::string& dir, const std::string& args, std::string* out) {
+  std::string command = "cd '" + dir + "' && '" FETCHGEN_PROGRAM "' " + args;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  out->clear();
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out->append(buf, n);
+  int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FetchScript, CommandLine) {
+  put_file(path("roster.txt"), entry("a", "A", "http://x/"));
+  std::string out;
+  EXPECT_EQ(run_program(root_, "--version", &out), 0);
+  EXPECT_EQ(out, "fetchgen " RANKGEN_VERSION "\n");
+  EXPECT_EQ(run_program(root_, "--help", &out), 0);
+  EXPECT_NE(out.find("roster.txt"), std::string::npos) << out;
+  EXPECT_NE(out.find("tuk2.bat"), std::string::npos) << out;
+  for (const char* args : {"-x", "roster.txt", "--help --version", "--Help", "''"}) {
+    EXPECT_EQ(run_program(root_, args, &out), 2) << args;
+    EXPECT_EQ(out, "Usage: fetchgen [--help | --version]\n") << args;
+  }
+  EXPECT_EQ(entries(root_), std::set<std::string>{"roster.txt"});
+
+  EXPECT_EQ(run_program(root_, "", &out), 0) << out;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(slurp(path("tuk2.bat")), "cd lynx\r\nlynx -source \"http://x/\" >..\\lc\\a.htm\r\n"
+                                     "cd ..\r\ntuk3.bat\r\n");
+}
+
+}  // namespace
+}  // namespace fetchgen

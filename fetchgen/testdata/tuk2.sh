@@ -1,0 +1,8 @@
+#!/bin/sh
+lynx -source 'http://example.org/it'\''s/times.htm' >lc/quote.htm
+lynx -source 'http://example.org/cgi?p=amund&view=all' >lc/amund.htm
+lynx -source '' >lc/emptyurl.htm
+lynx -source 'http://example.org/100%%/x%' >lc/hundred.htm
+lynx -source ' ---' >lc/dash.htm
+lynx -source 'http://example.org/zora%20v/times.html' >lc/zora.htm
+./tuk3.sh
