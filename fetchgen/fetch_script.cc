@@ -118,15 +118,19 @@ int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSin
   write_batch_script(table, bat);
   if (kWritesShellScript) write_shell_script(table, sh);
 
-  // A full disk shows only when the text is flushed in commit(), which also renames. The batch
-  // script goes first: when it fails the shell script is discarded unchanged; when the shell
-  // script fails after it, the message says that the batch script is already new.
+  // Both are complete on disk before either is put in place, so a full disk leaves both old
+  // scripts as they were.
+  if (!bat.finish(&err)) {
+    return fatal(messages, "Cannot write " + std::string(bat_name) + ": " + err);
+  }
+  if (kWritesShellScript && !sh.finish(&err)) {
+    return fatal(messages, "Cannot write " + std::string(sh_name) + ": " + err);
+  }
   if (!bat.commit(&err)) {
     return fatal(messages, "Cannot write " + std::string(bat_name) + ": " + err);
   }
   if (kWritesShellScript && !sh.commit(&err)) {
-    return fatal(messages, "Cannot write " + std::string(sh_name) + ": " + err + " (" +
-                               std::string(bat_name) + " was written)");
+    return fatal(messages, "Cannot write " + std::string(sh_name) + ": " + err);
   }
   return 0;
 }

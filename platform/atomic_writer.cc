@@ -48,6 +48,7 @@ bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode
 #endif
       error_ = 0;
       used_ = 0;
+      finished_ = false;
       if (!buffer_) buffer_.reset(new char[kBufferSize]);
       return true;
     }
@@ -96,7 +97,8 @@ void AtomicWriter::flush() {
   }
 }
 
-bool AtomicWriter::commit(std::string* err) {
+bool AtomicWriter::finish(std::string* err) {
+  if (finished_) return error_ == 0;
   if (fd_ < 0) {
     if (err) *err = "not open";
     return false;
@@ -104,7 +106,22 @@ bool AtomicWriter::commit(std::string* err) {
   flush();
   if (::close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
+  finished_ = true;
+  if (error_ != 0) {
+    if (err) *err = std::strerror(error_);
+    return false;
+  }
+  return true;
+}
+
+bool AtomicWriter::commit(std::string* err) {
+  if (!finished_ && fd_ < 0) {
+    if (err) *err = "not open";
+    return false;
+  }
+  finish();
   if (error_ == 0 && ::rename(temp_path_.c_str(), path_.c_str()) != 0) error_ = errno;
+  finished_ = false;
   if (error_ != 0) {
     if (err) *err = std::strerror(error_);
     ::unlink(temp_path_.c_str());
@@ -118,6 +135,7 @@ bool AtomicWriter::commit(std::string* err) {
 void AtomicWriter::discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  finished_ = false;
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
   temp_path_.clear();
   used_ = 0;

@@ -43,7 +43,11 @@ class AtomicWriter {
   void write(std::string_view text);
   void write_int(std::int64_t value);
 
-  /// Writes what is buffered, closes the file and renames it over the target. False on any error
+  /// Writes what is buffered and closes the temporary file, without putting it in place yet. False
+  /// on any error since open(); *err then holds the reason. Lets a caller make several files
+  /// complete on disk before renaming any of them.
+  bool finish(std::string* err = nullptr);
+  /// Finishes the file when that has not been done and renames it over the target. False on any error
   /// since open() (a full disk, say); *err then holds the reason, the temporary file is removed and
   /// the target keeps its old content.
   bool commit(std::string* err = nullptr);
@@ -58,6 +62,7 @@ class AtomicWriter {
   void flush();
 
   int fd_ = -1;
+  bool finished_ = false;
   bool crlf_ = false;
   int error_ = 0;  // first errno seen since open()
   std::string path_;
