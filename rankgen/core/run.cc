@@ -5,6 +5,8 @@
 #include "platform/atomic_writer.h"
 #include "rankgen/core/roster_page.h"
 #include "rankgen/core/template_expander.h"
+#include "rankgen/intake/intake.h"
+#include "rankgen/intake/page_text.h"
 #include "roster/roster_reader.h"
 
 namespace rankgen {
@@ -21,6 +23,10 @@ int run_rankgen(const RunOptions& options) {
   roster::PlayerTable table;
   std::string err;
   if (!roster::read_roster(options.dir, &table, &err)) return fatal(options, err);
+  PageText page_text;
+  if (!take_in_players(table, page_text, options.dir, options.messages, &err)) {
+    return fatal(options, err);
+  }
 
   std::string why;
   if (!platform::ensure_directory(options.dir.path(platform::kHtmlDir), &why)) {
