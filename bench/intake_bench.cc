@@ -18,11 +18,11 @@ namespace {
 
 // No word here contains a stage name, so only the times table yields rows.
 constexpr const char* kWords[] = {
-    "the",   "level",  "was",    "hard",   "but",    "after", "many",  "tries", "I",
-    "got",   "a",      "better", "route",  "through", "doors", "guards", "on",   "my",
-    "page",  "you",    "can",    "see",    "new",    "times", "every", "week",  "thanks",
-    "for",   "visiting", "links", "friends", "console", "speed", "run",  "glitch", "skip",
-    "video", "tape",   "record", "slow",   "fast",   "almost", "perfect", "luck", "practice"};
+    "the",   "level",    "was",    "hard",    "but",     "after",  "many",    "tries",  "I",
+    "got",   "a",        "better", "route",   "through", "doors",  "guards",  "on",     "my",
+    "page",  "you",      "can",    "see",     "new",     "times",  "every",   "week",   "thanks",
+    "for",   "visiting", "links",  "friends", "console", "speed",  "run",     "glitch", "skip",
+    "video", "tape",     "record", "slow",    "fast",    "almost", "perfect", "luck",   "practice"};
 
 class Rng {
  public:
@@ -88,8 +88,9 @@ std::string times_table(Rng& rng) {
 const std::string& realistic_page() {
   static const std::string page = [] {
     Rng rng;
-    std::string html = "<!DOCTYPE html>\n<html><head><title>My times</title>\n"
-                       "<style>p { margin: 0 }</style></head>\n<body>\n";
+    std::string html =
+        "<!DOCTYPE html>\n<html><head><title>My times</title>\n"
+        "<style>p { margin: 0 }</style></head>\n<body>\n";
     html += other_table(rng, 8);
     html += paragraphs(rng, 90 * 1024);
     html += times_table(rng);

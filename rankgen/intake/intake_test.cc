@@ -26,7 +26,8 @@ std::string good_page(int seconds, const std::string& extra = "") {
 
 std::string saved_file(int seconds) {
   std::string file;
-  for (int s = 1; s <= 20; ++s) file += std::to_string(s) + ". " + std::to_string(seconds) + " 1200 1200\n";
+  for (int s = 1; s <= 20; ++s)
+    file += std::to_string(s) + ". " + std::to_string(seconds) + " 1200 1200\n";
   return file;
 }
 
@@ -58,8 +59,9 @@ class TakeInPlayersTest : public ::testing::Test {
     return s.str();
   }
   bool run() {
-    return take_in_players(table_, text_, platform::WorkDir{root_},
-                           [this](std::string_view m) { messages_ += m; }, &err_);
+    return take_in_players(
+        table_, text_, platform::WorkDir{root_}, [this](std::string_view m) { messages_ += m; },
+        &err_);
   }
   std::int32_t agent_total(int i) { return table_[i].difficulty[0].total_time; }
 
@@ -179,7 +181,8 @@ TEST(TakeInPlayers, ExampleCommunity) {
   ASSERT_TRUE(roster::read_roster(dir, &table, &err)) << err;
   PageText text;
   std::string messages;
-  ASSERT_TRUE(take_in_players(table, text, dir, [&](std::string_view m) { messages += m; }, &err))
+  ASSERT_TRUE(take_in_players(
+      table, text, dir, [&](std::string_view m) { messages += m; }, &err))
       << err;
   EXPECT_EQ(messages,
             "FAILED Jonas Wade\n"

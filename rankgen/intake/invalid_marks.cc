@@ -15,8 +15,8 @@ void apply_mark(std::string_view tag, roster::PlayerTable& table) {
   if (!tag.starts_with(kMarkStart) || !tag.ends_with(kMarkEnd)) return;
   // The two fixed texts cannot overlap (the start ends in a space, the end holds none), so a tag
   // that has both is long enough for this cut.
-  std::string_view body = tag.substr(kMarkStart.size(), tag.size() - kMarkStart.size() -
-                                                            kMarkEnd.size());
+  std::string_view body =
+      tag.substr(kMarkStart.size(), tag.size() - kMarkStart.size() - kMarkEnd.size());
   if (!body.starts_with(kMarkWord)) return;
   std::string_view name = body.substr(kMarkWord.size());
   for (roster::PlayerRecord& player : table.records) {
@@ -32,8 +32,7 @@ void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable&
   const std::size_t capacity = static_cast<std::size_t>(scratch.capacity());
   std::size_t tag_length = 0;
   bool in_tag = false;
-  for (std::string_view block = reader.next_block(); !block.empty();
-       block = reader.next_block()) {
+  for (std::string_view block = reader.next_block(); !block.empty(); block = reader.next_block()) {
     while (!block.empty()) {
       if (!in_tag) {
         const void* lt = std::memchr(block.data(), '<', block.size());

@@ -14,7 +14,8 @@ namespace {
 class InvalidMarksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"Moderator", "Some Player", "some player", "Some Player ", "Other", ""}) {
+    for (const char* name :
+         {"Moderator", "Some Player", "some player", "Some Player ", "Other", ""}) {
       roster::PlayerRecord p;
       p.display_name = name;
       table_.records.push_back(p);
@@ -102,7 +103,8 @@ TEST_F(InvalidMarksTest, AnyBytesAreSearched) {
   for (int round = 0; round < 5000; ++round) {
     std::string page;
     for (int i = static_cast<int>(rng() % 20); i > 0; --i) {
-      page += rng() % 3 ? pieces[rng() % std::size(pieces)] : std::string(1, static_cast<char>(rng()));
+      page +=
+          rng() % 3 ? pieces[rng() % std::size(pieces)] : std::string(1, static_cast<char>(rng()));
     }
     std::string marks = marked_by(page, 1 + static_cast<int>(rng() % 30));
     // Only Other can be named by these pieces (Moderator and Some Player never are).

@@ -31,13 +31,13 @@ constexpr std::string_view kTableClose = "</table>";
 constexpr std::size_t kTagHeadSize = kTableClose.size();
 
 struct Scan {
-  char* text;       // the PageText buffer
+  char* text;  // the PageText buffer
   int capacity;
-  int length = 0;   // the write position: kept text plus what the current stretch holds
+  int length = 0;  // the write position: kept text plus what the current stretch holds
   int mark = 0;
   ScanState state = ScanState::kOutsideTable;
-  std::size_t table_open_matched = 0;   // characters of "<table" seen so far, outside a table
-  char tag_head[kTagHeadSize] = {};     // the first characters of the current tag, lower case
+  std::size_t table_open_matched = 0;  // characters of "<table" seen so far, outside a table
+  char tag_head[kTagHeadSize] = {};    // the first characters of the current tag, lower case
   std::size_t tag_head_length = 0;
 };
 

@@ -53,7 +53,7 @@ TEST(ScanPage, ReducesTablesToLines) {
       {"<table><td>Dam (PAL) 1:05</table>", "> dam 1:05"},
       {"<table><td>Dam (a<b>c) 1:05</table>", "> dam 1:05"},
       {"<table><td>Dam (PAL 1:05</td></tr><td>more</table>", "> dam"},
-      {"<table><td>1:00\x1a" "2:00</table>", "> 1:00"},
+      {"<table><td>1:00\0322:00</table>", "> 1:00"},  // \032 is Ctrl-Z
       {"<table><td>\xC4Z\xE9</table>", "> \xC4z\xE9"},
       {std::string("<table><td>a\0b</table>", 22), std::string("> a\0b", 5)},
       {"<table><td>x<td", "> x"},
@@ -186,10 +186,12 @@ std::string literal_scan(std::string_view source, int cap) {
 // Random pages built from the pieces that mean something to the scanner, plus random bytes; a
 // carriage return also splits the input into blocks at random places.
 TEST(ScanPage, AgreesWithTheLiteralRulesOnRandomPages) {
-  const std::string pieces[] = {"<table", "<TABLE border=1>", "</table>", "</TABLE >", "<tr>",
+  // Random bytes below include NUL bytes now and then.
+  // clang-format off
+  const char* const pieces[] = {"<table", "<TABLE border=1>", "</table>", "</TABLE >", "<tr>",
                                 "</tr>", "<td>", "<", ">", "(", ")", "&nbsp;", "&NBSP;", "*",
-                                "/", ".", "`", ";", " ", "\n", "\r", "\t", "Dam", "1:23",
-                                std::string(1, '\0'), "x"};
+                                "/", ".", "`", ";", " ", "\n", "\r", "\t", "Dam", "1:23", "x"};
+  // clang-format on
   std::mt19937 rng(12345);
   for (int round = 0; round < 20000; ++round) {
     std::string source;

@@ -22,14 +22,12 @@ namespace rankgen {
 /// Writes the player's sixty stage times to `dir`/lc/ID.bak, replacing the file. False when the
 /// file cannot be created or written; *err then holds the run's fatal message (without its line
 /// feed), "ERROR BACKING UP " and the display name, and the old file is left as it was.
-bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir,
-                std::string* err);
+bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err);
 
 /// Reads `dir`/lc/ID.bak into the player's sixty stage times and sets the three totals. False
 /// when the file cannot be opened or read; *err then holds "ERROR READING BACKUP FOR " with the
 /// display name and a "." (no line feed), and the record is unchanged.
-bool load_saved_times(roster::PlayerRecord& player, const platform::WorkDir& dir,
-                      std::string* err);
+bool load_saved_times(roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err);
 
 /// The reading rules of load_saved_times on what `reader` yields (the saved file, or a text in
 /// memory for tests and fuzzing). Each time read replaces the stage time; a time below

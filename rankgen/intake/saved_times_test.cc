@@ -38,7 +38,8 @@ class SavedTimesTest : public ::testing::Test {
 
 TEST_F(SavedTimesTest, RoundTrip) {
   for (int s = 0; s < 20; ++s) {
-    for (int d = 0; d < 3; ++d) player_.difficulty[d].stage_time[s] = (s * 7 + d * 13) % 5 ? 40 + s * 100 + d : N;
+    for (int d = 0; d < 3; ++d)
+      player_.difficulty[d].stage_time[s] = (s * 7 + d * 13) % 5 ? 40 + s * 100 + d : N;
   }
   player_.difficulty[0].stage_time[0] = 53;
   player_.difficulty[1].stage_time[0] = 61;
@@ -83,14 +84,17 @@ TEST(ReadSavedTimes, ReadingRules) {
       {"empty file", "", {99, 99, N, N, N, N, N, N, N}},
       {"zero and negative", " 1. 0 -5 +7\n", {N, N, 7, N, N, N, N, N, N}},
       {"an hour or more", " 1. 3599 7200 999999\n", {3599, 7200, 999999, N, N, N, N, N, N}},
-      {"huge", " 1. 1000001 99999999999999999999 -99999999999999999999\n",
+      {"huge",
+       " 1. 1000001 99999999999999999999 -99999999999999999999\n",
        {1000000, 1000000, N, N, N, N, N, N, N}},
       {"non-number stops everything", " 1. 53 x 62\n 2. 1 2 3\n", {53, 99, N, N, N, N, N, N, N}},
       {"point after a time", " 1. 53. 61 62\n", {53, 99, N, N, N, N, N, N, N}},
       {"sign without digit", " 1. 53 --5 62\n 2. 1 2 3\n", {53, 99, N, N, N, N, N, N, N}},
       {"sign then space", " 1. 53 - 5 62\n", {53, 99, N, N, N, N, N, N, N}},
       {"bad stage number", "x. 53 61 62\n", {99, 99, N, N, N, N, N, N, N}},
-      {"carriage returns and Ctrl-Z", " 1. 5\r3 61 62\r\n 2. 1 2 \x1a" "3\n",
+      {"carriage returns and Ctrl-Z",
+       " 1. 5\r3 61 62\r\n 2. 1 2 \x1a"
+       "3\n",
        {53, 61, 62, 1, 2, N, N, N, N}},
   };
   for (const Case& c : cases) {

@@ -112,7 +112,7 @@ std::int64_t read_time(Cursor& in) {
 }  // namespace
 
 std::array<std::int32_t, roster::kDifficultyCount> read_row_times(std::string_view rest,
-                                                                   int stage) {
+                                                                  int stage) {
   std::array<std::int32_t, roster::kDifficultyCount> times;
   times.fill(roster::kNoTime);
   Cursor in{rest};

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ TEST(ReadRowTimes, TimeForms) {
   for (const Row& r : rows) EXPECT_EQ(read_row_times(r.rest, 0), r.times) << r.rest;
 }
 
-// Twenty lines "name a b c" with a distinct time for every cell (stage s, difficulty d: 100 + 3s + d).
+// Twenty lines "name a b c", every cell its own time: 100 + 3s + d for stage s, difficulty d.
 std::string all_stages(const std::vector<std::string>& names) {
   std::string text;
   for (std::size_t s = 0; s < names.size(); ++s) {
@@ -61,9 +62,9 @@ std::string all_stages(const std::vector<std::string>& names) {
 }
 
 const std::vector<std::string> kNames = {
-    "dam",      "facility", "runway",  "surface 1", "bunker 1", "silo",    "frigate",
-    "surface 2", "bunker 2", "statue", "archives",  "streets",  "depot",   "train",
-    "jungle",   "control",  "caverns", "cradle",    "aztec",    "egypt"};
+    "dam",       "facility", "runway",  "surface 1", "bunker 1", "silo",  "frigate",
+    "surface 2", "bunker 2", "statue",  "archives",  "streets",  "depot", "train",
+    "jungle",    "control",  "caverns", "cradle",    "aztec",    "egypt"};
 
 TEST(ParsePageText, ReadsTwentyStagesInOrderAndSetsTotals) {
   roster::PlayerRecord player;
@@ -132,6 +133,30 @@ TEST(ParsePageText, OneTablePerDifficultyGivesOnlyAgent) {
   EXPECT_EQ(player.difficulty[0].total_time, 20 * 60);
   EXPECT_EQ(player.difficulty[1].total_time, 20 * N);
   EXPECT_EQ(player.difficulty[2].total_time, 20 * N);
+}
+
+TEST(ParsePageText, AnyTextGivesTimesInRange) {
+  std::mt19937 rng(4242);
+  const std::string pieces[] = {"dam", "facility", "surface", " ",  "\n",          ":",
+                                "::",  "m",        "-",       "+",  "/",           "n/a",
+                                "--",  "-:--",     "1",       "59", "99999999999", "x"};
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    for (int i = static_cast<int>(rng() % 60); i > 0; --i) {
+      text +=
+          rng() % 4 ? pieces[rng() % std::size(pieces)] : std::string(1, static_cast<char>(rng()));
+    }
+    roster::PlayerRecord player;
+    int found = parse_page_text(text, player);
+    ASSERT_GE(found, 0);
+    ASSERT_LE(found, 20);
+    for (int s = 0; s < found; ++s) {
+      for (int d = 0; d < 3; ++d) {
+        std::int32_t t = player.difficulty[d].stage_time[s];
+        ASSERT_TRUE(t == N || (t >= 1 && t <= roster::kLongestPageTime)) << text;
+      }
+    }
+  }
 }
 
 class ReadPageTimesTest : public ::testing::Test {
