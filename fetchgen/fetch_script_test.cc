@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+
+#include "platform/test_dir.h"
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -53,8 +55,7 @@ std::string entry(const std::string& id, const std::string& name, const std::str
 class FetchScript : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = ::testing::TempDir() + "fetchgen_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root_ = platform::fresh_test_dir();
     ASSERT_EQ(std::system(("rm -rf '" + root_ + "' && mkdir -p '" + root_ + "'").c_str()), 0);
     dir_.root = root_;
   }

@@ -37,6 +37,14 @@ inline constexpr std::array<std::string_view, kStageCount> stage_names = {
     "Surface 2", "Bunker 2", "Statue", "Archives",  "Streets",  "Depot",   "Train",
     "Jungle",   "Control",  "Caverns", "Cradle",   "Aztec",    "Egypt"};
 
+/// The shortest time a stage may hold, per stage times kDifficultyCount plus difficulty; a time
+/// below it, read from a page or a saved times file, counts as no time.
+inline constexpr std::array<std::int32_t, kStageCount * kDifficultyCount> minimum_time = [] {
+  std::array<std::int32_t, kStageCount * kDifficultyCount> t{};
+  t.fill(1);
+  return t;
+}();
+
 /// File names number the difficulties from 1.
 inline constexpr std::array<std::string_view, kDifficultyCount> difficulty_names = {
     "Agent", "Secret Agent", "00 Agent"};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/test_dir.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -175,7 +177,7 @@ TEST(RosterReader, HoldsAtMostAThousandPlayers) {
 }
 
 TEST(RosterReader, ReadsTheFileInTheWorkingDirectory) {
-  std::string root = ::testing::TempDir() + "roster_reader_test";
+  std::string root = platform::fresh_test_dir();
   ASSERT_EQ(std::system(("rm -rf '" + root + "' && mkdir -p '" + root + "'").c_str()), 0);
   platform::WorkDir dir{root};
   PlayerTable table;

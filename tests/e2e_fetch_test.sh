@@ -12,8 +12,13 @@ command -v lynx >/dev/null || { echo "lynx is not installed (scripts/ensure-pack
 work=$(mktemp -d "${TMPDIR:-/tmp}/rankgen-e2e.XXXXXX")
 server_pid=""
 cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  local status=$?
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
+  exit $status
 }
 trap cleanup EXIT
 
@@ -73,9 +78,12 @@ for page in "$work"/served/*.htm; do
     echo "page $id was not fetched whole into lc/$id.htm"; status=1
   fi
 done
-for name in "Kasimir" "Lotte"; do
-  grep -qx "FAILED $name" rankgen.out || { echo "no FAILED line for $name"; status=1; }
-done
+# Every fetched page was read: the only failures are the two unreachable pages, the player with
+# an empty address and the example's page that lists only some stages.
+failed=$(grep '^FAILED ' rankgen.out | sort | tr '\n' '|')
+if [ "$failed" != "FAILED Jonas Wade|FAILED Kasimir|FAILED Lotte|FAILED Tomas|" ]; then
+  echo "unexpected FAILED lines: $failed"; status=1
+fi
 for page in roster $(seq -f 'stage%g' 1 20) diffp-1 diffp-2 diffp-3 difft-1 difft-2 difft-3 \
             elite elite2 leaders; do
   [ -s "html/$page.htm" ] || { echo "html/$page.htm is missing"; status=1; }

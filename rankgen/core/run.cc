@@ -5,6 +5,8 @@
 #include "platform/atomic_writer.h"
 #include "rankgen/core/roster_page.h"
 #include "rankgen/core/template_expander.h"
+#include "rankgen/intake/intake.h"
+#include "rankgen/intake/page_text.h"
 #include "rankgen/pages/ranking_pages.h"
 #include "rankgen/standings/rank_table.h"
 #include "roster/roster_reader.h"
@@ -27,6 +29,11 @@ int run_rankgen(const RunOptions& options) {
   // Files that a killed run was still writing are never read; clear them away.
   platform::remove_stale_temporaries(options.dir.path(platform::kPageDir));
   platform::remove_stale_temporaries(options.dir.path(platform::kHtmlDir));
+
+  PageText page_text;
+  if (!take_in_players(table, page_text, options.dir, options.messages, &err)) {
+    return fatal(options, err);
+  }
 
   std::string why;
   if (!platform::ensure_directory(options.dir.path(platform::kHtmlDir), &why)) {

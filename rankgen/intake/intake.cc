@@ -1,0 +1,34 @@
+#include "rankgen/intake/intake.h"
+
+#include "rankgen/intake/invalid_marks.h"
+#include "rankgen/intake/saved_times.h"
+#include "rankgen/intake/times_parser.h"
+#include "roster/capacities.h"
+
+namespace rankgen {
+
+bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
+                     const platform::MessageSink& messages, std::string* err) {
+  for (int i = 0; i < table.player_count(); ++i) {
+    roster::PlayerRecord& player = table[i];
+    if (read_page_times(table, i, text, dir, messages)) {
+      if (!save_times(player, dir, err)) return false;
+      if (player.is_moderator) apply_invalid_marks(table, i, dir, text);
+    } else {
+      if (player.page_url != "---") messages("FAILED " + player.display_name + "\n");
+      if (!load_saved_times(player, dir, err)) return false;
+    }
+  }
+  // Only now, so that a mark counts wherever its target stands in the table, and the target's
+  // saved file keeps the times of its page.
+  for (roster::PlayerRecord& player : table.records) {
+    if (!player.invalidated) continue;
+    for (roster::DifficultyBlock& block : player.difficulty) {
+      block.stage_time.fill(roster::kNoTime);
+      block.total_time = roster::kNoTimeTotal;
+    }
+  }
+  return true;
+}
+
+}  // namespace rankgen

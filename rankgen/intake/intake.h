@@ -1,0 +1,29 @@
+// The intake of a run: every player's times, from the player's page when it reads well, else from
+// the saved times, then the moderators' marks applied. Afterwards every stage time and total of
+// the table is final and the pages can be written.
+#ifndef RANKGEN_INTAKE_INTAKE_H_
+#define RANKGEN_INTAKE_INTAKE_H_
+
+#include <string>
+
+#include "platform/file_names.h"
+#include "platform/messages.h"
+#include "rankgen/intake/page_text.h"
+#include "roster/player_table.h"
+
+namespace rankgen {
+
+/// For each player in table order: reads the page; after a good reading saves the times and, for
+/// a moderator, applies the moderator's marks; after a failed one reports "FAILED Name" (only for
+/// a player with a page address, not "---") and loads the saved times. Then every invalidated
+/// player gets no time on all sixty stages. `text` is the run's one page buffer.
+///
+/// Returns false when a saved times file cannot be written or read; *err then holds the fatal
+/// message (without line feed), the players after that one are not read, and saved files written
+/// before stay written.
+bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
+                     const platform::MessageSink& messages, std::string* err);
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_INTAKE_INTAKE_H_

@@ -1,0 +1,203 @@
+#include "rankgen/intake/intake.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/test_dir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "rankgen/intake/saved_times.h"
+#include "roster/roster_reader.h"
+
+namespace rankgen {
+namespace {
+
+constexpr std::int32_t N = roster::kNoTime;
+
+// A page listing all twenty stages, every Agent time `seconds`, plus `extra` (marks, say).
+std::string good_page(int seconds, const std::string& extra = "") {
+  std::string rows;
+  for (std::string_view name : roster::stage_names) {
+    rows += "<tr><td>" + std::string(name) + "</td><td>" + std::to_string(seconds) + "</td></tr>";
+  }
+  return "<html>" + extra + "<table>" + rows + "</table></html>";
+}
+
+std::string saved_file(int seconds) {
+  std::string file;
+  for (int s = 1; s <= 20; ++s)
+    file += std::to_string(s) + ". " + std::to_string(seconds) + " 1200 1200\n";
+  return file;
+}
+
+class TakeInPlayersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = platform::fresh_test_dir();
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ + "/lc");
+  }
+  // Adds a player whose page id is the name in lower case.
+  roster::PlayerRecord& add(const std::string& name, const std::string& url = "http://x/",
+                            bool moderator = false) {
+    roster::PlayerRecord p;
+    p.display_name = name;
+    for (char c : name) p.page_id += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    p.page_url = url;
+    p.is_moderator = moderator;
+    table_.records.push_back(p);
+    return table_.records.back();
+  }
+  void write(const std::string& name, const std::string& content) {
+    std::ofstream(root_ + "/lc/" + name, std::ios::binary) << content;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(root_ + "/lc/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool run() {
+    return take_in_players(
+        table_, text_, platform::WorkDir{root_}, [this](std::string_view m) { messages_ += m; },
+        &err_);
+  }
+  std::int32_t agent_total(int i) { return table_[i].difficulty[0].total_time; }
+
+  std::string root_;
+  roster::PlayerTable table_;
+  PageText text_;
+  std::string messages_;
+  std::string err_;
+};
+
+TEST_F(TakeInPlayersTest, FailedPagesAreReportedOnlyForPlayersWithAnAddress) {
+  add("Anna");
+  write("anna.htm", good_page(61));
+  add("Bert");  // no page fetched
+  write("bert.bak", saved_file(70));
+  add("Cleo", "---");
+  write("cleo.bak", saved_file(80));
+  add("Dirk", "");  // empty address: nothing to fetch, but an address all the same
+  write("dirk.bak", saved_file(90));
+  add("Emil");
+  write("emil.htm", "<table><tr><td>Dam 1:00<tr><td>Runway 1:00</table>");
+  write("emil.bak", saved_file(95));
+
+  ASSERT_TRUE(run()) << err_;
+  EXPECT_EQ(messages_,
+            "FAILED Bert\nFAILED Dirk\nError reading stage 'Facility' from Emil.\nFAILED Emil\n");
+  EXPECT_EQ(agent_total(0), 20 * 61);
+  EXPECT_EQ(read("anna.bak").substr(0, 15), " 1. 61 1200 120");
+  EXPECT_EQ(agent_total(1), 20 * 70);
+  EXPECT_EQ(agent_total(2), 20 * 80);
+  EXPECT_EQ(agent_total(3), 20 * 90);
+  EXPECT_EQ(agent_total(4), 20 * 95);
+  // A saved file is rewritten only after a good reading.
+  EXPECT_EQ(read("bert.bak"), saved_file(70));
+}
+
+TEST_F(TakeInPlayersTest, MarksCountOnlyFromModeratorsWithAGoodPage) {
+  add("Anna");
+  write("anna.htm", good_page(61, "<!--ZOR INVALID Zack--!>"));  // not a moderator
+  add("Mona", "http://x/", true);
+  write("mona.htm", good_page(62, "<!--ZOR INVALID anna--!><!--ZOR INVALID Zack--!>"));
+  add("Moritz", "http://x/", true);
+  write("moritz.htm", "<!--ZOR INVALID Yann--!><table><tr><td>Dam 1:00</table>");
+  write("moritz.bak", saved_file(63));
+  add("Mute", "http://x/", true);
+  write("mute.htm", good_page(64, "<!--ZOR INVALID zack--!>"));
+  add("Yann");
+  write("yann.htm", good_page(65));
+  add("Zack");
+  write("zack.htm", good_page(66));
+
+  ASSERT_TRUE(run()) << err_;
+  // Anna is marked by a moderator after her; Zack by two, which is the same as by one.
+  const bool invalidated[] = {true, false, false, false, false, true};
+  for (int i = 0; i < table_.player_count(); ++i) {
+    EXPECT_EQ(table_[i].invalidated != 0, invalidated[i]) << table_[i].display_name;
+    if (!invalidated[i]) continue;
+    for (const roster::DifficultyBlock& block : table_[i].difficulty) {
+      for (std::int32_t t : block.stage_time) EXPECT_EQ(t, N);
+      EXPECT_EQ(block.total_time, roster::kNoTimeTotal);
+    }
+  }
+  EXPECT_EQ(agent_total(4), 20 * 65);
+  // The marked player's saved file keeps the times of the page.
+  EXPECT_EQ(read("zack.bak").substr(0, 8), " 1. 66 1");
+}
+
+TEST_F(TakeInPlayersTest, MissingSavedFileStopsTheRun) {
+  add("Anna");
+  write("anna.htm", good_page(61));
+  add("Bert", "---");
+  add("Cleo");
+  write("cleo.htm", good_page(62));
+  EXPECT_FALSE(run());
+  EXPECT_EQ(err_, "ERROR READING BACKUP FOR Bert.");
+  EXPECT_EQ(messages_, "");
+  EXPECT_NE(read("anna.bak"), "");
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/lc/cleo.bak"));
+}
+
+TEST_F(TakeInPlayersTest, SavedFileThatCannotBeWrittenStopsTheRun) {
+  add("Anna");
+  write("anna.htm", good_page(61));
+  add("Bert");
+  write("bert.htm", good_page(62));
+  write("bert.bak", saved_file(70));
+  add("Cleo");
+  write("cleo.htm", good_page(63));
+  write("cleo.bak", saved_file(71));
+  // Bert's saved file cannot be replaced (a directory stands in its place).
+  std::filesystem::remove(root_ + "/lc/bert.bak");
+  std::filesystem::create_directories(root_ + "/lc/bert.bak/keep");
+  EXPECT_FALSE(run());
+  EXPECT_EQ(err_, "ERROR BACKING UP Bert");
+
+  roster::PlayerRecord anna;
+  anna.page_id = "anna";
+  std::string err;
+  ASSERT_TRUE(load_saved_times(anna, platform::WorkDir{root_}, &err));
+  EXPECT_EQ(anna.difficulty[0].total_time, 20 * 61);
+  EXPECT_EQ(read("cleo.bak"), saved_file(71));
+  for (const auto& entry : std::filesystem::directory_iterator(root_ + "/lc")) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "left " << entry.path();
+  }
+}
+
+// The example community: every page, saved file and mark of examples/ as the run sees them.
+TEST(TakeInPlayers, ExampleCommunity) {
+  std::string root = platform::fresh_test_dir();
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  std::filesystem::copy(PROJECT_SOURCE_DIR "/examples/roster.txt", root);
+  std::filesystem::copy(PROJECT_SOURCE_DIR "/examples/lc", root + "/lc");
+  platform::WorkDir dir{root};
+  roster::PlayerTable table;
+  std::string err;
+  ASSERT_TRUE(roster::read_roster(dir, &table, &err)) << err;
+  PageText text;
+  std::string messages;
+  ASSERT_TRUE(take_in_players(
+      table, text, dir, [&](std::string_view m) { messages += m; }, &err))
+      << err;
+  EXPECT_EQ(messages,
+            "FAILED Jonas Wade\n"
+            "Error reading stage 'Frigate' from Tomas.\n"
+            "FAILED Tomas\n");
+  for (const roster::PlayerRecord& p : table.records) {
+    EXPECT_EQ(p.invalidated, p.page_id == "rasmus" ? 1 : 0) << p.page_id;
+    // Every player ends with some time on Agent except the invalidated one.
+    if (p.page_id != "rasmus") {
+      EXPECT_LT(p.difficulty[0].total_time, roster::kNoTimeTotal) << p.page_id;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rankgen

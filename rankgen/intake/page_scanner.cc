@@ -1,0 +1,313 @@
+#include "rankgen/intake/page_scanner.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+namespace rankgen {
+namespace {
+
+// The scan is a small state machine over the blocks of the page. Each state has one handler that
+// consumes a stretch from the front of the current block and says how much it took; the driver
+// only fetches blocks and dispatches. End of input is its own step (finish_scan), because what
+// happens there depends on the state.
+//
+// The write position `length` is the scan's measure of what it holds, and the capacity rule is
+// stated on it: before any character is read (and end of input counts as a read) the position
+// must be below the capacity, else the whole page is given up. Outside a table, inside a tag and
+// inside a bracketed remark the characters would all be discarded later, so they are counted but
+// never copied; that is what lets those states jump ahead with memchr while the limit stays exact.
+enum class ScanState {
+  kOutsideTable,  // looking for "<table"; `mark` is where the kept text ends
+  kInTable,       // copying table text, applying the character rules
+  kInTag,         // inside "<...>" within a table; `mark` is where the "<" stands
+  kInBracket,     // inside "(...)" within a table; `mark` is where the "(" stands
+  kDone,          // the page was given up at the capacity
+};
+
+constexpr std::string_view kTableOpen = "<table";
+constexpr std::string_view kTableClose = "</table>";
+constexpr std::size_t kTagHeadSize = kTableClose.size();
+
+struct Scan {
+  char* text;  // the PageText buffer
+  int capacity;
+  int length = 0;  // the write position: kept text plus what the current stretch holds
+  int mark = 0;
+  ScanState state = ScanState::kOutsideTable;
+  std::size_t table_open_matched = 0;  // characters of "<table" seen so far, outside a table
+  char tag_head[kTagHeadSize] = {};    // the first characters of the current tag, lower case
+  std::size_t tag_head_length = 0;
+};
+
+// Character classes inside a table.
+enum CharClass : unsigned char {
+  kKeep,
+  kUpper,
+  kSpace,
+  kSemicolon,
+  kStar,
+  kColonLike,
+  kTagOpen,
+  kBracketOpen,
+};
+
+constexpr std::array<CharClass, 256> kClasses = [] {
+  std::array<CharClass, 256> classes{};
+  classes.fill(kKeep);
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kUpper;
+  for (int c = 9; c <= 13; ++c) classes[c] = kSpace;
+  classes[' '] = kSpace;
+  classes[';'] = kSemicolon;
+  classes['*'] = kStar;
+  classes['.'] = kColonLike;
+  classes['`'] = kColonLike;
+  classes['<'] = kTagOpen;
+  classes['('] = kBracketOpen;
+  return classes;
+}();
+
+inline bool is_white(char c) { return kClasses[static_cast<unsigned char>(c)] == kSpace; }
+
+inline char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// How many more characters may be read before the capacity is reached.
+inline std::size_t room(const Scan& s) { return static_cast<std::size_t>(s.capacity - s.length); }
+
+void give_up(Scan& s) {
+  s.length = 0;
+  s.state = ScanState::kDone;
+}
+
+// Writes a row or cell break after the kept text. A break never starts the text, replaces a
+// pending space (so a row break wins over a cell break) and never replaces a line feed.
+void put_separator(Scan& s, char separator) {
+  if (s.length == 0) return;
+  char& last = s.text[s.length - 1];
+  if (!is_white(last)) {
+    s.text[s.length++] = separator;
+  } else if (last != '\n') {
+    last = separator;
+  }
+}
+
+bool tag_starts_with(const Scan& s, std::string_view prefix) {
+  return s.tag_head_length >= prefix.size() &&
+         std::string_view(s.tag_head, prefix.size()) == prefix;
+}
+
+// The tag that began at `mark` is over (by its ">" or by the end of input): it leaves the table
+// or becomes a separator.
+void close_tag(Scan& s) {
+  s.length = s.mark;
+  if (tag_starts_with(s, kTableClose)) {
+    s.state = ScanState::kOutsideTable;
+    s.mark = s.length;
+    s.table_open_matched = 0;
+    return;
+  }
+  put_separator(s, tag_starts_with(s, "</tr>") || tag_starts_with(s, "<tr") ? '\n' : ' ');
+  s.state = ScanState::kInTable;
+}
+
+std::size_t handle_outside_table(Scan& s, std::string_view in) {
+  std::size_t limit = std::min(in.size(), room(s));
+  if (limit == 0) {
+    give_up(s);
+    return 0;
+  }
+  std::size_t i = 0;
+  while (i < limit) {
+    if (s.table_open_matched == 0) {
+      const void* lt = std::memchr(in.data() + i, '<', limit - i);
+      if (lt == nullptr) {
+        i = limit;
+        break;
+      }
+      i = static_cast<std::size_t>(static_cast<const char*>(lt) - in.data()) + 1;
+      s.table_open_matched = 1;
+      continue;
+    }
+    char c = lower(in[i++]);
+    if (c == kTableOpen[s.table_open_matched]) {
+      if (++s.table_open_matched == kTableOpen.size()) {
+        // Everything read since the last table, "<table" included, is discarded.
+        s.length = s.mark;
+        s.table_open_matched = 0;
+        s.state = ScanState::kInTable;
+        return i;
+      }
+    } else {
+      // "<table" has no inner repetition, so only a fresh "<" can start the next match.
+      s.table_open_matched = c == '<' ? 1 : 0;
+    }
+  }
+  s.length += static_cast<int>(i);
+  return i;
+}
+
+std::size_t handle_in_table(Scan& s, std::string_view in) {
+  char* text = s.text;
+  int length = s.length;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    if (length >= s.capacity) {
+      give_up(s);
+      return i;
+    }
+    char c = in[i++];
+    switch (kClasses[static_cast<unsigned char>(c)]) {
+      case kKeep:
+        text[length++] = c;
+        break;
+      case kUpper:
+        text[length++] = static_cast<char>(c + 32);
+        break;
+      case kSpace:
+        // Leading white space and every white space after the first of a run are dropped.
+        if (length > 0 && !is_white(text[length - 1])) text[length++] = ' ';
+        break;
+      case kSemicolon:
+        text[length++] = ';';
+        if (length > 6 && std::memcmp(text + length - 6, "&nbsp;", 6) == 0) {
+          length -= 6;
+          if (!is_white(text[length - 1])) text[length++] = ' ';
+        }
+        break;
+      case kStar:
+        if (length > 0 && text[length - 1] == '/') --length;
+        break;
+      case kColonLike:
+        text[length++] = ':';
+        break;
+      case kTagOpen:
+        s.mark = length;
+        s.length = length + 1;
+        s.tag_head[0] = '<';
+        s.tag_head_length = 1;
+        s.state = ScanState::kInTag;
+        return i;
+      case kBracketOpen:
+        s.mark = length;
+        s.length = length + 1;
+        s.state = ScanState::kInBracket;
+        return i;
+    }
+  }
+  s.length = length;
+  return i;
+}
+
+// Consumes up to and including `end` within what the capacity still allows; true when `end` was
+// among the characters consumed.
+std::size_t consume_until(Scan& s, std::string_view in, char end, bool* found) {
+  std::size_t limit = std::min(in.size(), room(s));
+  const void* hit = std::memchr(in.data(), end, limit);
+  *found = hit != nullptr;
+  std::size_t taken =
+      hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - in.data()) + 1 : limit;
+  s.length += static_cast<int>(taken);
+  return taken;
+}
+
+std::size_t handle_in_tag(Scan& s, std::string_view in) {
+  if (room(s) == 0) {
+    give_up(s);
+    return 0;
+  }
+  bool found = false;
+  std::size_t taken = consume_until(s, in, '>', &found);
+  for (std::size_t j = 0; j < taken && s.tag_head_length < kTagHeadSize; ++j) {
+    s.tag_head[s.tag_head_length++] = lower(in[j]);
+  }
+  if (found) close_tag(s);
+  return taken;
+}
+
+std::size_t handle_in_bracket(Scan& s, std::string_view in) {
+  if (room(s) == 0) {
+    give_up(s);
+    return 0;
+  }
+  bool found = false;
+  std::size_t taken = consume_until(s, in, ')', &found);
+  if (found) {
+    s.length = s.mark;
+    s.state = ScanState::kInTable;
+  }
+  return taken;
+}
+
+using StateHandler = std::size_t (*)(Scan&, std::string_view);
+
+// Indexed by ScanState; the order must follow the enum.
+constexpr StateHandler kHandlers[] = {
+    handle_outside_table,
+    handle_in_table,
+    handle_in_tag,
+    handle_in_bracket,
+};
+
+void finish_scan(Scan& s) {
+  if (s.state == ScanState::kDone) return;
+  if (s.length >= s.capacity) {
+    give_up(s);
+    return;
+  }
+  switch (s.state) {
+    case ScanState::kOutsideTable:
+      s.length = s.mark;
+      break;
+    case ScanState::kInTag:
+      close_tag(s);
+      break;
+    case ScanState::kInBracket:
+      s.length = s.mark;
+      break;
+    case ScanState::kInTable:
+    case ScanState::kDone:
+      break;
+  }
+  if (s.length > 0 && is_white(s.text[s.length - 1])) --s.length;
+}
+
+}  // namespace
+
+void scan_page_reader(platform::TextReader& reader, PageText& text) {
+  Scan s;
+  s.text = text.buffer();
+  s.capacity = text.capacity();
+  while (s.state != ScanState::kDone) {
+    std::string_view block = reader.next_block();
+    if (block.empty()) {
+      if (reader.failed()) {
+        give_up(s);
+      } else {
+        finish_scan(s);
+      }
+      break;
+    }
+    while (!block.empty() && s.state != ScanState::kDone) {
+      block.remove_prefix(kHandlers[static_cast<int>(s.state)](s, block));
+    }
+  }
+  text.set_length(s.length);
+}
+
+void scan_page_source(std::string_view source, PageText& text) {
+  platform::TextReader reader;
+  reader.open_memory(source);
+  scan_page_reader(reader, text);
+}
+
+void scan_page(const roster::PlayerRecord& player, const platform::WorkDir& dir, PageText& text) {
+  platform::TextReader reader;
+  if (!reader.open(dir.path(platform::player_page_name(player.page_id)))) {
+    text.clear();
+    return;
+  }
+  scan_page_reader(reader, text);
+}
+
+}  // namespace rankgen

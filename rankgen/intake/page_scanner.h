@@ -1,0 +1,37 @@
+// The page tag scanner: reduces a player's downloaded HTML page to the plain table text that the
+// times parser reads. Only text inside tables survives; every table row becomes one line, the
+// cells of a row are separated by single spaces, letters A to Z become lower case, "&nbsp;" is a
+// space, asterisks (and a "/" right before one) and bracketed remarks vanish, and "." and "`"
+// become ":" so that 1.23 reads like 1:23. The text has no white space at either end and never
+// two white space characters in a row.
+//
+// The page is read once, front to back, in large blocks, into the PageText the caller owns. What
+// the scan holds at any moment (the text kept so far plus the tag, bracketed remark or stretch
+// before the next table being read) counts against the PageText's capacity; a page that reaches
+// it yields the empty text. Any byte sequence yields some text.
+#ifndef RANKGEN_INTAKE_PAGE_SCANNER_H_
+#define RANKGEN_INTAKE_PAGE_SCANNER_H_
+
+#include <string_view>
+
+#include "platform/file_names.h"
+#include "platform/text_reader.h"
+#include "rankgen/intake/page_text.h"
+#include "roster/player_table.h"
+
+namespace rankgen {
+
+/// Scans the player's page `dir`/lc/ID.htm into *text. A page that cannot be opened or read, or
+/// that reaches the capacity, leaves the empty text; there is no other failure and no message.
+void scan_page(const roster::PlayerRecord& player, const platform::WorkDir& dir, PageText& text);
+
+/// Scans the page source `source` (read with the rules of every text file: carriage returns
+/// dropped, a Ctrl-Z byte ends it) into *text. For tests and fuzzing.
+void scan_page_source(std::string_view source, PageText& text);
+
+/// Scans what `reader` yields up to its end into *text; a read error leaves the empty text.
+void scan_page_reader(platform::TextReader& reader, PageText& text);
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_INTAKE_PAGE_SCANNER_H_

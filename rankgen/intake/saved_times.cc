@@ -1,0 +1,114 @@
+#include "rankgen/intake/saved_times.h"
+
+#include <cstdint>
+
+#include "platform/atomic_writer.h"
+#include "roster/capacities.h"
+
+namespace rankgen {
+namespace {
+
+// Numbers are read by hand: the format is fixed, the reading must not depend on a locale, and
+// the rules for a damaged file (below) are exact in a way that a library scanner does not promise.
+class NumberReader {
+ public:
+  explicit NumberReader(platform::TextReader& in) : in_(in), c_(in.get()) {}
+
+  /// Skips white space, then reads an optionally signed decimal number. False, with nothing more
+  /// to be read from then on, when what follows cannot begin a number: the end of the text, a
+  /// character other than a sign or a digit, or a sign without a digit after it. A value beyond
+  /// kLongestSavedTime in either direction is held at it, so nothing overflows.
+  bool read(std::int32_t* value) {
+    if (stopped_) return false;
+    while (c_ == ' ' || (c_ >= 9 && c_ <= 13)) c_ = in_.get();
+    bool negative = false;
+    if (c_ == '-' || c_ == '+') {
+      negative = c_ == '-';
+      c_ = in_.get();
+    }
+    if (c_ < '0' || c_ > '9') {
+      // A lone sign stops the reading too, so that "--5" never reads as -5 further on.
+      stopped_ = true;
+      return false;
+    }
+    std::int32_t n = 0;
+    while (c_ >= '0' && c_ <= '9') {
+      if (n < roster::kLongestSavedTime) n = n * 10 + (c_ - '0');
+      c_ = in_.get();
+    }
+    if (n > roster::kLongestSavedTime) n = roster::kLongestSavedTime;
+    *value = negative ? -n : n;
+    return true;
+  }
+
+  /// Consumes `c` when it is the next character; anything else is left for the next number.
+  void skip_if(char c) {
+    if (!stopped_ && c_ == static_cast<unsigned char>(c)) c_ = in_.get();
+  }
+
+ private:
+  platform::TextReader& in_;
+  int c_;  // the character after what has been read; -1 at the end
+  bool stopped_ = false;
+};
+
+std::string backup_name(const roster::PlayerRecord& player, const platform::WorkDir& dir) {
+  return dir.path(platform::saved_times_name(player.page_id));
+}
+
+}  // namespace
+
+bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir,
+                std::string* err) {
+  platform::AtomicWriter out;
+  if (out.open(backup_name(player, dir))) {
+    for (int s = 0; s < roster::kStageCount; ++s) {
+      if (s + 1 < 10) out.put(' ');
+      out.write_int(s + 1);
+      out.put('.');
+      for (const roster::DifficultyBlock& block : player.difficulty) {
+        out.put(' ');
+        out.write_int(block.stage_time[s]);
+      }
+      out.put('\n');
+    }
+    if (out.commit()) return true;
+  }
+  if (err) *err = "ERROR BACKING UP " + player.display_name;
+  return false;
+}
+
+void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player) {
+  NumberReader in(reader);
+  for (int s = 0; s < roster::kStageCount; ++s) {
+    std::int32_t stage_number;
+    if (in.read(&stage_number)) in.skip_if('.');
+    for (int d = 0; d < roster::kDifficultyCount; ++d) {
+      std::int32_t& time = player.difficulty[d].stage_time[s];
+      in.read(&time);
+      if (time < roster::minimum_time[s * roster::kDifficultyCount + d]) time = roster::kNoTime;
+    }
+  }
+  for (roster::DifficultyBlock& block : player.difficulty) {
+    std::int64_t total = 0;
+    for (std::int32_t t : block.stage_time) total += t;
+    block.total_time = static_cast<std::int32_t>(total);
+  }
+}
+
+bool load_saved_times(roster::PlayerRecord& player, const platform::WorkDir& dir,
+                      std::string* err) {
+  platform::TextReader reader;
+  bool ok = reader.open(backup_name(player, dir));
+  if (ok) {
+    roster::PlayerRecord read = player;
+    read_saved_times(reader, read);
+    // A read error cuts the file short; the times are then not trusted at all.
+    ok = !reader.failed();
+    if (ok) player.difficulty = read.difficulty;
+  }
+  if (!ok && err) *err = "ERROR READING BACKUP FOR " + player.display_name + ".";
+  return ok;
+}
+
+}  // namespace rankgen

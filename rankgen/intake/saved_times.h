@@ -1,0 +1,40 @@
+// Saved times files: after every good reading of a page the player's sixty stage times are kept in
+// lc/ID.bak, and a later run that cannot read the page takes them from there. Players without a
+// page have only this file, written by hand or left from a time when they had one. The grammar is
+// in doc/file_formats.md: twenty lines " 1. 53 61 1200", one per stage in stage order, the times
+// of Agent, Secret Agent and 00 Agent.
+//
+// Writing replaces the file whole or not at all, so an interrupted run never leaves a cut-off file.
+// Reading is lenient: it does not look at lines or stage numbers, and a file that ends early or
+// holds something other than a number leaves the remaining times as they were.
+#ifndef RANKGEN_INTAKE_SAVED_TIMES_H_
+#define RANKGEN_INTAKE_SAVED_TIMES_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/file_names.h"
+#include "platform/text_reader.h"
+#include "roster/player_table.h"
+
+namespace rankgen {
+
+/// Writes the player's sixty stage times to `dir`/lc/ID.bak, replacing the file. False when the
+/// file cannot be created or written; *err then holds the run's fatal message (without its line
+/// feed), "ERROR BACKING UP " and the display name, and the old file is left as it was.
+bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err);
+
+/// Reads `dir`/lc/ID.bak into the player's sixty stage times and sets the three totals. False
+/// when the file cannot be opened or read; *err then holds "ERROR READING BACKUP FOR " with the
+/// display name and a "." (no line feed), and the record is unchanged.
+bool load_saved_times(roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err);
+
+/// The reading rules of load_saved_times on what `reader` yields (the saved file, or a text in
+/// memory for tests and fuzzing). Each time read replaces the stage time; a time below
+/// minimum_time (also one never read and still 0) becomes kNoTime, one beyond kLongestSavedTime
+/// becomes kLongestSavedTime. Then the totals are set.
+void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player);
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_INTAKE_SAVED_TIMES_H_

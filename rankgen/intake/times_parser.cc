@@ -1,0 +1,183 @@
+#include "rankgen/intake/times_parser.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "rankgen/intake/page_scanner.h"
+
+namespace rankgen {
+namespace {
+
+constexpr std::int32_t kSaturated = std::numeric_limits<std::int32_t>::max();
+
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A cursor over the rest of one line. Only the character 32 counts as a space here: the scanner
+// has already made every other white space inside a line a space.
+struct Cursor {
+  std::string_view line;
+  std::size_t p = 0;
+
+  bool at_end() const { return p >= line.size(); }
+  char at(std::size_t i) const { return i < line.size() ? line[i] : '\0'; }
+  char here() const { return at(p); }
+  bool digit_at(std::size_t i) const { return i < line.size() && is_digit(line[i]); }
+
+  // The digit run at p in decimal, 0 when there is none. A value beyond the 32-bit range stays
+  // at the largest value, which no accepted time reaches, so the time reads as no time.
+  std::int32_t read_number() {
+    std::int32_t value = 0;
+    while (digit_at(p)) {
+      int d = line[p++] - '0';
+      value = value > (kSaturated - d) / 10 ? kSaturated : value * 10 + d;
+    }
+    return value;
+  }
+  void skip_spaces() {
+    while (here() == ' ') ++p;
+  }
+  void skip_word() {
+    while (!at_end() && line[p] != ' ') ++p;
+  }
+  void skip_to_digit() {
+    while (!at_end() && !is_digit(line[p])) ++p;
+  }
+  bool remark_starts_here() const {
+    char c = here();
+    if (c == '/') return true;
+    if (c != '-' && c != '+') return false;
+    return digit_at(p + 1) || (at(p + 1) == ':' && digit_at(p + 2));
+  }
+  bool no_time_token_here() const {
+    std::string_view rest = line.substr(p);
+    for (std::string_view token : no_time_tokens) {
+      if (rest.starts_with(token)) return true;
+    }
+    return false;
+  }
+};
+
+std::int32_t time_or_no_time(std::int64_t seconds, int stage, int difficulty) {
+  if (seconds < roster::minimum_time[stage * roster::kDifficultyCount + difficulty] ||
+      seconds > roster::kLongestPageTime) {
+    return roster::kNoTime;
+  }
+  return static_cast<std::int32_t>(seconds);
+}
+
+// Reads one time at the cursor, which stands on a digit or on a ":" before a digit, and leaves the
+// cursor after the time and its trailing remarks. Returns the time in seconds, unchecked.
+std::int64_t read_time(Cursor& in) {
+  std::int64_t minutes = 0;
+  std::int64_t seconds = 0;
+  std::int32_t first = in.read_number();
+  while (in.here() == ':' && in.at(in.p + 1) == ':') ++in.p;
+  bool clock = in.here() == ':';
+  if (clock) {
+    ++in.p;
+    minutes = first;
+    seconds = in.read_number();
+    // A third part (1:23:45, or hundredths as in 1:23.45) is not part of the time.
+    if (in.here() == ':') in.skip_word();
+  }
+  in.skip_spaces();
+  if (!clock) {
+    if (in.here() == 'm') {
+      // "5m 23s", "5 min", "4 min 30 sec": minutes, then seconds unless the next number is
+      // itself followed by an m, in which case it is the next time's minutes.
+      minutes = first;
+      in.skip_to_digit();
+      std::size_t q = in.p;
+      std::int32_t second = in.read_number();
+      in.skip_spaces();
+      if (in.here() == 'm') {
+        in.p = q;
+      } else {
+        seconds = second;
+      }
+    } else {
+      seconds = first;
+    }
+  }
+  // "1:23 / 1:20", "1:23-1:25", "1:23 +0:05": the second value is a remark on the first.
+  while (in.remark_starts_here()) {
+    ++in.p;
+    in.skip_spaces();
+    in.skip_word();
+    in.skip_spaces();
+  }
+  return minutes * 60 + seconds;
+}
+
+}  // namespace
+
+std::array<std::int32_t, roster::kDifficultyCount> read_row_times(std::string_view rest,
+                                                                  int stage) {
+  std::array<std::int32_t, roster::kDifficultyCount> times;
+  times.fill(roster::kNoTime);
+  Cursor in{rest};
+  for (int d = 0; d < roster::kDifficultyCount; ++d) {
+    for (;;) {
+      if (in.at_end()) return times;
+      if (in.no_time_token_here()) {
+        in.skip_word();
+        break;
+      }
+      if (is_digit(in.here()) || (in.here() == ':' && in.digit_at(in.p + 1))) {
+        times[d] = time_or_no_time(read_time(in), stage, d);
+        break;
+      }
+      ++in.p;
+    }
+  }
+  return times;
+}
+
+int parse_page_text(std::string_view text, roster::PlayerRecord& player) {
+  int stage = 0;
+  while (stage < roster::kStageCount && !text.empty()) {
+    std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+    for (std::string_view name : stage_aliases[stage]) {
+      if (name.empty()) break;
+      std::size_t at = line.find(name);
+      if (at == std::string_view::npos) continue;
+      auto times = read_row_times(line.substr(at + name.size()), stage);
+      for (int d = 0; d < roster::kDifficultyCount; ++d) {
+        player.difficulty[d].stage_time[stage] = times[d];
+      }
+      ++stage;
+      break;
+    }
+  }
+  if (stage == roster::kStageCount) {
+    for (roster::DifficultyBlock& block : player.difficulty) {
+      std::int32_t total = 0;
+      for (std::int32_t t : block.stage_time) total += t;
+      block.total_time = total;
+    }
+  }
+  return stage;
+}
+
+std::string stage_error_message(int stage, std::string_view display_name) {
+  std::string message = "Error reading stage '";
+  message += roster::stage_names[stage];
+  message += "' from ";
+  message += display_name;
+  message += ".\n";
+  return message;
+}
+
+bool read_page_times(roster::PlayerTable& table, int index, PageText& text,
+                     const platform::WorkDir& dir, const platform::MessageSink& messages) {
+  roster::PlayerRecord& player = table[index];
+  scan_page(player, dir, text);
+  int found = parse_page_text(text.view(), player);
+  if (found == roster::kStageCount) return true;
+  if (found > 0) messages(stage_error_message(found, player.display_name));
+  return false;
+}
+
+}  // namespace rankgen
