@@ -1,7 +1,7 @@
 // Reading "roster.txt" into the player table. The roster is eight lines per player: page id,
 // display name, label, colour, page address ("---" for none), e-mail ("???" for none), the
 // moderator line ("MOD " makes a moderator) and a line that is never read. A line "-1" in the place
-// of a page id, or the end of the file there, ends it. The grammar is in doc/file_formats.md.
+// of a page id, or the end of the file there, ends it. The grammar is in docs/file_formats.md.
 #ifndef ROSTER_ROSTER_READER_H_
 #define ROSTER_ROSTER_READER_H_
 

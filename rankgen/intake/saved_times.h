@@ -1,7 +1,7 @@
 // Saved times files: after every good reading of a page the player's sixty stage times are kept in
 // lc/ID.bak, and a later run that cannot read the page takes them from there. Players without a
 // page have only this file, written by hand or left from a time when they had one. The grammar is
-// in doc/file_formats.md: twenty lines " 1. 53 61 1200", one per stage in stage order, the times
+// in docs/file_formats.md: twenty lines " 1. 53 61 1200", one per stage in stage order, the times
 // of Agent, Secret Agent and 00 Agent.
 //
 // Writing replaces the file whole or not at all, so an interrupted run never leaves a cut-off file.
