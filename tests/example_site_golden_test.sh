@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The whole run on the example community against its golden copy: every page, every saved times
+# file and the messages, byte for byte, with the date stamps masked.
+# Usage: example_site_golden_test.sh BUILD SOURCE [--update]   (--update rewrites the golden copy)
+set -euo pipefail
+build=$1
+src=$2
+golden=$src/tests/golden/example_site
+work=$(mktemp -d "${TMPDIR:-/tmp}/rankgen-golden.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cp -R "$src/examples/." "$work/"
+cd "$work"
+status=0
+"$build/rankgen/rankgen" >messages.txt || status=$?
+[ $status -eq 0 ] || { echo "rankgen exited with $status"; cat messages.txt; exit 1; }
+
+mkdir -p "$work/actual/html" "$work/actual/lc"
+months='January|February|March|April|May|June|July|August|September|October|November|December'
+for page in html/*.htm; do
+  sed -E "s/($months) [0-9]{1,2}, [0-9]{4} [0-9]{1,2}:[0-9]{2} [AP]M/DATE/g" "$page" \
+    >"$work/actual/$page"
+done
+cp lc/*.bak "$work/actual/lc/"
+cp messages.txt "$work/actual/"
+
+if [ "${3:-}" = "--update" ]; then
+  rm -rf "$golden"
+  mkdir -p "$golden"
+  cp -R "$work/actual/." "$golden/"
+  echo "golden copy rewritten in $golden"
+  exit 0
+fi
+diff -r -u "$golden" "$work/actual" | head -n 60
+diff -r -q "$golden" "$work/actual" >/dev/null
