@@ -29,7 +29,10 @@ def main():
     ap.add_argument("--runs", type=int, default=7)
     args = ap.parse_args()
     rankgen = os.path.abspath(args.rankgen)
-    timed([rankgen], args.community)  # warms the page cache and writes the saved times once
+    # The first run warms the page cache and writes the saved times once; its messages show
+    # whether every page read well.
+    first = subprocess.run([rankgen], cwd=args.community, stdout=subprocess.PIPE, check=True)
+    messages = first.stdout.decode(errors="replace").splitlines()
     runs, rss, cats = [], [], []
     for _ in range(args.runs):
         cat, _ = timed("cat lc/*.htm > /dev/null", args.community, shell=True)
@@ -41,6 +44,10 @@ def main():
     size = sum(os.path.getsize(os.path.join(args.community, "lc", f)) for f in pages)
     run, cat = statistics.median(runs), statistics.median(cats)
     print("pages: %d, %.1f MB" % (len(pages), size / 1e6))
+    print("messages of the run: %d (FAILED: %d)"
+          % (len(messages), sum(m.startswith("FAILED") for m in messages)))
+    for m in messages[:5]:
+        print("  " + m)
     print("rankgen wall time (median of %d): %.3f s" % (args.runs, run))
     print("cat lc/*.htm > /dev/null (median): %.3f s" % cat)
     print("ratio rankgen / cat: %.2f" % (run / cat))
