@@ -7,7 +7,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 community=${1:-${TMPDIR:-/tmp}/rankgen-bench-community}
 build=${BUILD_DIR:-$top/build-bench}
-"$top/scripts/ensure-packages.sh" cmake g++ ninja-build libbenchmark-dev libgtest-dev python3
+"$top/scripts/ensure-packages.sh" cmake g++ ninja-build libbenchmark-dev libgtest-dev python3 time
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRANKGEN_BENCH=ON \
   -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build"
