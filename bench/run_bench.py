@@ -42,10 +42,19 @@ def main():
     # whether every page read well.
     first = subprocess.run([rankgen], cwd=args.community, stdout=subprocess.PIPE, check=True)
     messages = first.stdout.decode(errors="replace").splitlines()
-    runs, cats = [], []
+    runs, cats, changed = [], [], []
     for _ in range(args.runs):
         cats.append(timed("cat lc/*.htm > /dev/null", args.community, shell=True))
         runs.append(timed([rankgen], args.community))
+    # The same with every player's saved times differing from what the page gives, as on the day
+    # after everybody improved a time: every saved times file is replaced.
+    lc = os.path.join(args.community, "lc")
+    for _ in range(args.runs):
+        for f in os.listdir(lc):
+            if f.endswith(".bak"):
+                with open(os.path.join(lc, f), "a") as out:
+                    out.write("\n")
+        changed.append(timed([rankgen], args.community))
     rss = [peak_rss_kb([rankgen], args.community) for _ in range(3)]
     pages = [f for f in os.listdir(os.path.join(args.community, "lc")) if f.endswith(".htm")]
     size = sum(os.path.getsize(os.path.join(args.community, "lc", f)) for f in pages)
@@ -58,6 +67,8 @@ def main():
     print("rankgen wall time (median of %d): %.3f s" % (args.runs, run))
     print("cat lc/*.htm > /dev/null (median): %.3f s" % cat)
     print("ratio rankgen / cat: %.2f" % (run / cat))
+    print("rankgen wall time, every saved times file changed (median): %.3f s, ratio %.2f"
+          % (statistics.median(changed), statistics.median(changed) / cat))
     print("peak resident memory (largest of %d runs): %.1f MB" % (len(rss), max(rss) / 1024))
 
 
