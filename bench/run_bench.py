@@ -54,6 +54,7 @@ def main():
             if f.endswith(".bak"):
                 with open(os.path.join(lc, f), "a") as out:
                     out.write("\n")
+        os.sync()  # the old files are on disk, as they are a day later
         changed.append(timed([rankgen], args.community))
     rss = [peak_rss_kb([rankgen], args.community) for _ in range(3)]
     pages = [f for f in os.listdir(os.path.join(args.community, "lc")) if f.endswith(".htm")]
