@@ -5,9 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "rankgen/intake/page_scanner.h"
 #include "rankgen/intake/page_text.h"
@@ -102,8 +105,8 @@ const std::string& realistic_page() {
   return page;
 }
 
-void BM_ScanAndParsePage(benchmark::State& state) {
-  const std::string& page = realistic_page();
+// Scanner and parser on `page`, in memory; the throughput is reported in MB/s (10^6 bytes) too.
+void scan_and_parse(benchmark::State& state, const std::string& page) {
   rankgen::PageText text;
   roster::PlayerRecord player;
   for (auto _ : state) {
@@ -114,7 +117,11 @@ void BM_ScanAndParsePage(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
   state.counters["page_bytes"] = static_cast<double>(page.size());
+  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(page.size()) / 1e6,
+                                              benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void BM_ScanAndParsePage(benchmark::State& state) { scan_and_parse(state, realistic_page()); }
 BENCHMARK(BM_ScanAndParsePage);
 
 // The same through the file system, as the run reads a page (served from the page cache); with
@@ -149,4 +156,36 @@ BENCHMARK(BM_ReadPageTimesFromFile)->ArgName("crlf")->Arg(0)->Arg(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// --page=FILE adds the scan of that page, as a page of the synthetic community (bench/run.sh
+// passes one); the file is read whole into memory once, before timing.
+int main(int argc, char** argv) {
+  std::string page_file;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.starts_with("--page=")) {
+      page_file = std::string(arg.substr(7));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  std::string community_page;
+  if (!page_file.empty()) {
+    std::ifstream in(page_file, std::ios::binary);
+    community_page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (community_page.empty()) {
+      std::fprintf(stderr, "cannot read %s\n", page_file.c_str());
+      return 1;
+    }
+    benchmark::RegisterBenchmark("BM_ScanAndParseCommunityPage",
+                                 [&community_page](benchmark::State& state) {
+                                   scan_and_parse(state, community_page);
+                                 });
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

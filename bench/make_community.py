@@ -9,6 +9,7 @@ Usage: make_community.py OUT_DIR [--players N] [--page-kb KB] [--seed S]
 import argparse
 import os
 import random
+import re
 import shutil
 
 STAGES = ["Dam", "Facility", "Runway", "Surface 1", "Bunker 1", "Silo", "Frigate", "Surface 2",
@@ -42,6 +43,10 @@ def time_text(rng, seconds):
 
 
 def times_table(rng, skill):
+    # Players write their tables by hand, so the pages differ in the ways a real community's do:
+    # upper-case tags, &nbsp; padding, asterisks after improved times, bracketed remarks.
+    upper = rng.random() < 0.3
+    pad = "&nbsp;" if rng.random() < 0.3 else ""
     rows = ['<table border="1" cellpadding="3">',
             "<tr><th>Level</th><th>Agent</th><th>Secret Agent</th><th>00 Agent</th></tr>"]
     for i, stage in enumerate(STAGES):
@@ -51,10 +56,18 @@ def times_table(rng, skill):
                 cells.append("n/a")
             else:
                 base = 40 + 9 * i + 25 * d
-                cells.append(time_text(rng, int(base * skill) + rng.randint(0, 30)))
+                cell = pad + time_text(rng, int(base * skill) + rng.randint(0, 30))
+                if rng.random() < 0.1:
+                    cell += "*"
+                if rng.random() < 0.05:
+                    cell += " (PAL)"
+                cells.append(cell)
         rows.append("<tr><td>%s</td>%s</tr>" % (stage, "".join("<td>%s</td>" % c for c in cells)))
     rows.append("</table>")
-    return "\n".join(rows)
+    text = "\n".join(rows)
+    if upper:
+        text = re.sub(r"</?[a-z]+", lambda m: m.group(0).upper(), text)
+    return text
 
 
 def filler_block(rng, k):
@@ -116,7 +129,9 @@ def main():
                    "http://example.org/%s.html" % pid, "%s@example.org" % pid,
                    "MOD" + " " if i in moderators else "", ""]
         marks = [names[rng.randrange(args.players)]] if i in moderators else []
-        with open(os.path.join(args.out, "lc", pid + ".htm"), "w") as f:
+        # Some pages were saved on DOS, with carriage return and line feed line ends.
+        line_end = "\r\n" if rng.random() < 0.2 else "\n"
+        with open(os.path.join(args.out, "lc", pid + ".htm"), "w", newline=line_end) as f:
             f.write(page(rng, name, 0.8 + rng.random(), args.page_kb * 1024, marks))
     roster.append("-1")
     with open(os.path.join(args.out, "roster.txt"), "w") as f:

@@ -7,14 +7,15 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 community=${1:-${TMPDIR:-/tmp}/rankgen-bench-community}
 build=${BUILD_DIR:-$top/build-bench}
-"$top/scripts/ensure-packages.sh" cmake g++ ninja-build libbenchmark-dev libgtest-dev python3
+"$top/scripts/ensure-packages.sh" cmake g++ ninja-build libbenchmark-dev libgtest-dev python3 time
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRANKGEN_BENCH=ON \
   -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build"
-if [ ! -f "$community/roster.txt" ]; then
+# The community is written again whenever the generator changed since it was written.
+stamp=$(sha256sum "$top/bench/make_community.py" | cut -d' ' -f1)
+if [ ! -f "$community/roster.txt" ] || [ "$(cat "$community/.generator" 2>/dev/null)" != "$stamp" ]; then
   python3 "$top/bench/make_community.py" "$community"
+  echo "$stamp" >"$community/.generator"
 fi
 python3 "$top/bench/run_bench.py" "$build/rankgen/rankgen" "$community"
-for b in "$build"/bench/bench_*; do
-  [ -x "$b" ] && "$b" --benchmark_min_time=1
-done
+"$build/bench/intake_bench" --benchmark_min_time=1 --page="$community/lc/p0000.htm"

@@ -141,6 +141,43 @@ void AtomicWriter::discard() {
   used_ = 0;
 }
 
+bool file_holds_text(const std::string& path, std::string_view text, LineEnd line_end) {
+  bool crlf = line_end == LineEnd::kCrLf;
+#ifdef _WIN32
+  crlf = true;
+#endif
+  // The bytes as a writer puts them, line ends included, with room for the one byte past them
+  // that tells a longer file.
+  constexpr std::size_t kLongest = 2 * 4096 + 1;
+  char expected[kLongest];
+  std::size_t expected_size = 0;
+  for (char c : text) {
+    if (c == '\n' && crlf) expected[expected_size++] = '\r';
+    expected[expected_size++] = c;
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<std::size_t>(st.st_size) == expected_size;
+  char found[kLongest];
+  std::size_t got = 0;
+  while (same && got <= expected_size) {
+    ssize_t n = ::read(fd, found + got, expected_size + 1 - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      same = n == 0;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return same && got == expected_size && std::memcmp(found, expected, expected_size) == 0;
+}
+
 void remove_stale_temporaries(const std::string& dir) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return;

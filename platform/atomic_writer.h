@@ -71,6 +71,13 @@ class AtomicWriter {
   std::size_t used_ = 0;
 };
 
+/// True when the file at `path` holds exactly the bytes that an AtomicWriter opened with
+/// `line_end` writes for `text`, so that replacing it would change nothing. False when it differs,
+/// is longer, cannot be opened or read, or is not a regular file. Reads at most one byte more than
+/// that, in one pass; allocates nothing. REQUIRES: text.size() <= 4096.
+bool file_holds_text(const std::string& path, std::string_view text,
+                     LineEnd line_end = LineEnd::kPlatform);
+
 /// Removes from directory `dir` the temporary files that writers of processes no longer running
 /// left behind (a run that was killed). Files of running processes and all other files stay.
 void remove_stale_temporaries(const std::string& dir);

@@ -95,5 +95,36 @@ TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {
   EXPECT_FALSE(err.empty());
 }
 
+// A file that "holds" the text is left alone by its writer, so a wrong yes would lose a change:
+// every byte, the length either way and the line ends must count.
+TEST(FileHoldsText, OnlyTheExactBytesCount) {
+  std::string dir = fresh_test_dir();
+  std::string path = dir + "/p.bak";
+  const std::string text = " 1. 53 61 1200\n 2. 70 80 90\n";
+  struct Case {
+    const char* what;
+    std::string on_disk;
+    LineEnd line_end;
+    bool holds;
+  } cases[] = {
+      {"same bytes", text, LineEnd::kPlatform, true},
+      {"one byte differs", " 1. 53 61 1200\n 2. 70 80 91\n", LineEnd::kPlatform, false},
+      {"one byte longer", text + " ", LineEnd::kPlatform, false},
+      {"one byte shorter", text.substr(0, text.size() - 1), LineEnd::kPlatform, false},
+      {"empty", "", LineEnd::kPlatform, false},
+      {"line feeds where CR LF is written", text, LineEnd::kCrLf, false},
+      {"CR LF as written", " 1. 53 61 1200\r\n 2. 70 80 90\r\n", LineEnd::kCrLf, true},
+  };
+  for (const Case& c : cases) {
+    write_file(path, c.on_disk);
+    EXPECT_EQ(file_holds_text(path, text, c.line_end), c.holds) << c.what;
+  }
+  EXPECT_FALSE(file_holds_text(dir + "/missing.bak", text));
+  EXPECT_FALSE(file_holds_text(dir, text));  // a directory holds no text
+  EXPECT_FALSE(file_holds_text(dir + "/empty", ""));  // missing, even for no text
+  write_file(dir + "/empty", "");
+  EXPECT_TRUE(file_holds_text(dir + "/empty", ""));
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include "rankgen/core/template_expander.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace rankgen {
 
 void TemplateExpander::attach(platform::TextReader* in, platform::AtomicWriter* out) {
@@ -41,6 +44,31 @@ void TemplateExpander::end_of_pass() {
   replay_position_ = -1;
   pass_count_ = -1;
   skipping_ = false;
+}
+
+void TemplateExpander::replay_plain_run() {
+  // A character other than "*" and "&" whose predecessor is neither writes only itself and ends
+  // no run, and a window ending in such characters is never at a point. The pass's last
+  // character is left to step(), which completes the pass.
+  if (!bulk_replay_ || replay_position_ == -1 || boundary_pending_ || skipping_ ||
+      window_[4] == '*' || window_[4] == '&') {
+    return;
+  }
+  const char* recording = repeat_buffer_.data();
+  const std::int32_t from = replay_position_;
+  const std::int32_t last = recorded_length_ - 1;
+  std::int32_t to = from;
+  while (to < last && recording[to] != '*' && recording[to] != '&') ++to;
+  if (to == from) return;
+  out_->write(std::string_view(recording + from, static_cast<std::size_t>(to - from)));
+  for (std::int32_t i = std::max(from, to - 5); i < to; ++i) {
+    window_[0] = window_[1];
+    window_[1] = window_[2];
+    window_[2] = window_[3];
+    window_[3] = window_[4];
+    window_[4] = static_cast<unsigned char>(recording[i]);
+  }
+  replay_position_ = to;
 }
 
 bool TemplateExpander::step() {
@@ -96,15 +124,17 @@ bool TemplateExpander::step() {
 }
 
 bool TemplateExpander::advance_to_point() {
-  while (step()) {
+  for (;;) {
+    replay_plain_run();
+    if (!step()) return false;
     if (!skipping_ && at_point()) return true;
   }
-  return false;
 }
 
 void TemplateExpander::copy_rest() {
-  while (step()) {
-  }
+  do {
+    replay_plain_run();
+  } while (step());
 }
 
 void TemplateExpander::end_repetition() {

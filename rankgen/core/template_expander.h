@@ -31,8 +31,11 @@ namespace rankgen {
 
 class TemplateExpander {
  public:
-  /// `player_count` is the default number of passes of every row section.
-  explicit TemplateExpander(int player_count) : player_count_(player_count) {}
+  /// `player_count` is the default number of passes of every row section. With `bulk_replay`
+  /// false every replayed character takes its own step, as the rules are written; the output is
+  /// the same, and tests compare the two.
+  explicit TemplateExpander(int player_count, bool bulk_replay = true)
+      : player_count_(player_count), bulk_replay_(bulk_replay) {}
   TemplateExpander(const TemplateExpander&) = delete;
   TemplateExpander& operator=(const TemplateExpander&) = delete;
 
@@ -66,12 +69,16 @@ class TemplateExpander {
   // Takes the newest character into the window and writes what its arrival releases.
   void shift_in(int c);
   void end_of_pass();
+  // Writes, in one piece, the replayed characters from the current position up to the next "*"
+  // or "&" that the rules would copy one step at a time anyway.
+  void replay_plain_run();
   bool at_point() const { return window_[4] == '*' && window_[3] == '*' && window_[2] == '*'; }
   void emit(char c) {
     if (!skipping_) out_->put(c);
   }
 
   int player_count_;
+  bool bulk_replay_;
   int window_[5] = {'-', '-', '-', '-', '-'};
   std::int32_t recorded_length_ = -1;
   std::int32_t replay_position_ = -1;

@@ -5,6 +5,8 @@
 #include "platform/test_dir.h"
 
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,6 +165,41 @@ TEST_F(ExpanderTest, LongRowSectionIsRecordedWhole) {
   std::string body(50000, 'r');
   std::string out = expand("&&&" + body + "***&&&", 3, {"1", "2", "3"});
   EXPECT_EQ(out, body + "1" + body + "2" + body + "3");
+}
+
+// Replayed passes are written in bulk between the "*" and "&" of the recording; stepping through
+// every character is the reference. Random templates dense in "*", "&" and values (some holding
+// markers), with and without end_repetition, must give the same page and the same state.
+TEST_F(ExpanderTest, BulkReplayWritesWhatSteppingWrites) {
+  std::mt19937 rng(7);
+  const std::string pieces[] = {"*", "**", "***", "&", "&&", "&&&", "x", "<td>", "ab\n", " "};
+  for (int round = 0; round < 500; ++round) {
+    std::string tmpl;
+    int n = static_cast<int>(rng() % 14);
+    for (int i = 0; i < n; ++i) tmpl += pieces[rng() % std::size(pieces)];
+    if (rng() % 2) {
+      tmpl += "&&&" + std::string(rng() % 3, 'y') + (rng() % 2 ? "***" : "") +
+              std::string(rng() % 3, 'z') + "&&&tail";
+    }
+    int players = static_cast<int>(rng() % 5);
+    std::vector<std::string> values;
+    for (int v = static_cast<int>(rng() % 12); v > 0; --v) values.push_back(v % 3 ? "v" : "&*&");
+    int end_after = rng() % 3 ? -1 : static_cast<int>(rng() % 6);
+    std::string pages[2];
+    int points[2];
+    bool idle[2];
+    for (int bulk = 0; bulk < 2; ++bulk) {
+      TemplateExpander ex(players, bulk == 1);
+      Page page{values, end_after};
+      // Two pages in a row, since the window carries from one to the next.
+      pages[bulk] = expand(ex, tmpl, page) + "|" + expand(ex, tmpl + "*", page);
+      points[bulk] = page.points_found;
+      idle[bulk] = ex.idle();
+    }
+    ASSERT_EQ(pages[1], pages[0]) << "template \"" << tmpl << "\" players " << players;
+    ASSERT_EQ(points[1], points[0]) << tmpl;
+    ASSERT_EQ(idle[1], idle[0]) << tmpl;
+  }
 }
 
 }  // namespace

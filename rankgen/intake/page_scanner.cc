@@ -92,23 +92,42 @@ void put_separator(Scan& s, char separator) {
   }
 }
 
-bool tag_starts_with(const Scan& s, std::string_view prefix) {
-  return s.tag_head_length >= prefix.size() &&
-         std::string_view(s.tag_head, prefix.size()) == prefix;
+enum class TagKind { kTableEnd, kRowBreak, kCellBreak };
+
+// `head` is the lower-cased start of a tag, its "<" first: as much of the tag as there is, up to
+// kTagHeadSize characters.
+TagKind tag_kind(std::string_view head) {
+  if (head.starts_with(kTableClose)) return TagKind::kTableEnd;
+  if (head.starts_with("</tr>") || head.starts_with("<tr")) return TagKind::kRowBreak;
+  return TagKind::kCellBreak;
 }
 
 // The tag that began at `mark` is over (by its ">" or by the end of input): it leaves the table
 // or becomes a separator.
-void close_tag(Scan& s) {
+void close_tag(Scan& s, TagKind kind) {
   s.length = s.mark;
-  if (tag_starts_with(s, kTableClose)) {
+  if (kind == TagKind::kTableEnd) {
     s.state = ScanState::kOutsideTable;
     s.mark = s.length;
     s.table_open_matched = 0;
     return;
   }
-  put_separator(s, tag_starts_with(s, "</tr>") || tag_starts_with(s, "<tr") ? '\n' : ' ');
+  put_separator(s, kind == TagKind::kRowBreak ? '\n' : ' ');
   s.state = ScanState::kInTable;
+}
+
+void close_tag(Scan& s) { close_tag(s, tag_kind(std::string_view(s.tag_head, s.tag_head_length))); }
+
+// The first `c` in data[0, n), or null. Most tags and remarks inside a table are a few
+// characters long, where a plain loop beats the set-up of memchr.
+inline const char* find_char(const char* data, std::size_t n, char c) {
+  constexpr std::size_t kShort = 16;
+  const std::size_t head = std::min(n, kShort);
+  for (std::size_t i = 0; i < head; ++i) {
+    if (data[i] == c) return data + i;
+  }
+  if (n == head) return nullptr;
+  return static_cast<const char*>(std::memchr(data + head, c, n - head));
 }
 
 std::size_t handle_outside_table(Scan& s, std::string_view in) {
@@ -147,27 +166,43 @@ std::size_t handle_outside_table(Scan& s, std::string_view in) {
   return i;
 }
 
+// Letters, digits and white space, the bulk of table text, are taken in a tight loop that only
+// stops at a character with a rule of its own. A tag or bracketed remark that ends within the
+// block is handled on the spot; one that runs past the block (or the capacity) goes on in its own
+// state.
 std::size_t handle_in_table(Scan& s, std::string_view in) {
   char* text = s.text;
+  const char* data = in.data();
+  const std::size_t size = in.size();
   int length = s.length;
   std::size_t i = 0;
-  while (i < in.size()) {
+  while (i < size) {
     if (length >= s.capacity) {
       give_up(s);
       return i;
     }
-    char c = in[i++];
+    // Each character read stores at most one, so every read before `limit` finds the write
+    // position below the capacity, as the rule asks of each read.
+    const std::size_t limit = std::min(size, i + static_cast<std::size_t>(s.capacity - length));
+    // At the start of the text white space is dropped, as after white space.
+    bool after_white = length == 0 || is_white(text[length - 1]);
+    while (i < limit) {
+      const unsigned char c = static_cast<unsigned char>(data[i]);
+      const CharClass k = kClasses[c];
+      if (k > kSpace) break;
+      const bool white = k == kSpace;
+      text[length] = white ? ' ' : static_cast<char>(k == kUpper ? c + 32 : c);
+      length += !(white && after_white);
+      after_white = white;
+      ++i;
+    }
+    if (i == limit) continue;
+    const char c = data[i++];
     switch (kClasses[static_cast<unsigned char>(c)]) {
       case kKeep:
-        text[length++] = c;
-        break;
       case kUpper:
-        text[length++] = static_cast<char>(c + 32);
-        break;
       case kSpace:
-        // Leading white space and every white space after the first of a run are dropped.
-        if (length > 0 && !is_white(text[length - 1])) text[length++] = ' ';
-        break;
+        break;  // taken by the loop above
       case kSemicolon:
         text[length++] = ';';
         if (length > 6 && std::memcmp(text + length - 6, "&nbsp;", 6) == 0) {
@@ -181,18 +216,41 @@ std::size_t handle_in_table(Scan& s, std::string_view in) {
       case kColonLike:
         text[length++] = ':';
         break;
-      case kTagOpen:
+      case kTagOpen: {
+        // The tag's characters are all stored until its ">", so the capacity bounds its length.
+        const std::size_t tag_room = static_cast<std::size_t>(s.capacity - length - 1);
+        const char* gt = find_char(data + i, std::min(size - i, tag_room), '>');
+        if (gt == nullptr) {
+          s.mark = length;
+          s.length = length + 1;
+          s.tag_head[0] = '<';
+          s.tag_head_length = 1;
+          s.state = ScanState::kInTag;
+          return i;
+        }
+        const std::size_t tag_size = static_cast<std::size_t>(gt - data) + 1 - (i - 1);
+        char head[kTagHeadSize];
+        const std::size_t head_size = std::min(tag_size, kTagHeadSize);
+        for (std::size_t j = 0; j < head_size; ++j) head[j] = lower(data[i - 1 + j]);
+        i = static_cast<std::size_t>(gt - data) + 1;
         s.mark = length;
-        s.length = length + 1;
-        s.tag_head[0] = '<';
-        s.tag_head_length = 1;
-        s.state = ScanState::kInTag;
-        return i;
-      case kBracketOpen:
-        s.mark = length;
-        s.length = length + 1;
-        s.state = ScanState::kInBracket;
-        return i;
+        close_tag(s, tag_kind(std::string_view(head, head_size)));
+        length = s.length;
+        if (s.state != ScanState::kInTable) return i;
+        break;
+      }
+      case kBracketOpen: {
+        const std::size_t bracket_room = static_cast<std::size_t>(s.capacity - length - 1);
+        const char* close = find_char(data + i, std::min(size - i, bracket_room), ')');
+        if (close == nullptr) {
+          s.mark = length;
+          s.length = length + 1;
+          s.state = ScanState::kInBracket;
+          return i;
+        }
+        i = static_cast<std::size_t>(close - data) + 1;
+        break;
+      }
     }
   }
   s.length = length;

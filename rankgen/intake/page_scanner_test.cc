@@ -188,27 +188,39 @@ std::string literal_scan(std::string_view source, int cap) {
 // Random pages built from the pieces that mean something to the scanner, plus random bytes; a
 // carriage return also splits the input into blocks at random places.
 TEST(ScanPage, AgreesWithTheLiteralRulesOnRandomPages) {
+  std::mt19937 rng(12345);
   // Random bytes below include NUL bytes now and then.
   // clang-format off
   const char* const pieces[] = {"<table", "<TABLE border=1>", "</table>", "</TABLE >", "<tr>",
                                 "</tr>", "<td>", "<", ">", "(", ")", "&nbsp;", "&NBSP;", "*",
-                                "/", ".", "`", ";", " ", "\n", "\r", "\t", "Dam", "1:23", "x"};
+                                "/", ".", "`", ";", " ", "\n", "\r", "\t", "Dam", "1:23", "x",
+                                "Lorem Ipsum  dolor", "<td class=\"num\">", "(PAL)",
+                                "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"};
   // clang-format on
-  std::mt19937 rng(12345);
+  // Long runs of plain text, where the scanner copies in bulk and must stop exactly at the
+  // capacity.
+  auto long_run = [&rng]() {
+    std::string run(rng() % 200, 'a');
+    for (char& c : run) c = "aZ 9\t"[rng() % 5];
+    return run;
+  };
   for (int round = 0; round < 20000; ++round) {
     std::string source;
     int n = static_cast<int>(rng() % 40);
     for (int i = 0; i < n; ++i) {
-      unsigned r = rng() % 40;
+      unsigned r = rng() % 45;
       if (r < std::size(pieces)) {
         source += pieces[r];
-      } else if (r == 39 && rng() % 20 == 0) {
+      } else if (r == 42) {
+        source += long_run();
+      } else if (r == 44 && rng() % 20 == 0) {
         source += '\x1a';
       } else {
         source += static_cast<char>(rng() % 256);
       }
     }
-    int cap = round % 2 ? roster::kPageTextCapacity : 1 + static_cast<int>(rng() % 40);
+    int cap = round % 2 ? roster::kPageTextCapacity
+                        : 1 + static_cast<int>(rng() % (round % 4 ? 40 : 400));
     std::string got = scan(source, cap);
     ASSERT_EQ(got, literal_scan(source, cap)) << "capacity " << cap << " page " << source;
     // What the parser may rely on.
@@ -221,6 +233,30 @@ TEST(ScanPage, AgreesWithTheLiteralRulesOnRandomPages) {
       ASSERT_FALSE(white && (i == 0 || i + 1 == got.size())) << source;
       ASSERT_FALSE(white && got[i - 1] == ' ') << source;
       ASSERT_FALSE(white && got[i - 1] == '\n') << source;
+    }
+  }
+}
+
+// A page file is read in blocks; a piece with a meaning of its own that a block boundary cuts
+// must read as if whole.
+TEST(ScanPage, PiecesCutByABlockBoundary) {
+  std::string root = platform::fresh_test_dir();
+  std::filesystem::create_directories(root + "/lc");
+  roster::PlayerRecord player;
+  player.page_id = "cut";
+  const std::size_t block = platform::TextReader::kBlockSize;
+  const std::string pieces[] = {"<table", "&nbsp;", "<td>", "</tr>", "(PAL)", "</table>", "A b"};
+  for (const std::string& piece : pieces) {
+    for (std::size_t shift = 0; shift <= piece.size(); ++shift) {
+      // "<table" cut while looking for a table; the others inside one.
+      std::string source = piece == "<table" ? "" : "<table><tr><td>";
+      source += std::string(block - shift - source.size(), piece == "<table" ? ' ' : 'q');
+      source += piece + "x<TD>1.05*</td></tr></table>";
+      platform::write_file(root + "/lc/cut.htm", source);
+      PageText text;
+      scan_page(player, platform::WorkDir{root}, text);
+      ASSERT_EQ(std::string(text.view()), literal_scan(source, roster::kPageTextCapacity))
+          << piece << " cut after " << piece.size() - shift;
     }
   }
 }

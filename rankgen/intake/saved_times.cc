@@ -1,5 +1,6 @@
 #include "rankgen/intake/saved_times.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "platform/atomic_writer.h"
@@ -60,18 +61,31 @@ std::string backup_name(const roster::PlayerRecord& player, const platform::Work
 
 bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                 std::string* err) {
-  platform::AtomicWriter out;
-  if (out.open(backup_name(player, dir))) {
-    for (int s = 0; s < roster::kStageCount; ++s) {
-      if (s + 1 < 10) out.put(' ');
-      out.write_int(s + 1);
-      out.put('.');
-      for (const roster::DifficultyBlock& block : player.difficulty) {
-        out.put(' ');
-        out.write_int(block.stage_time[s]);
-      }
-      out.put('\n');
+  // The file is built in memory first: most runs find a player's times as the last run saved
+  // them, and leaving such a file alone spares the create, write and rename of a replacement,
+  // which on a journalling file system cost far more than reading the page did.
+  char text[roster::kStageCount * 48];
+  std::size_t size = 0;
+  auto put_int = [&](std::int32_t value) {
+    auto result = std::to_chars(text + size, text + sizeof text, value);
+    size = static_cast<std::size_t>(result.ptr - text);
+  };
+  for (int s = 0; s < roster::kStageCount; ++s) {
+    if (s + 1 < 10) text[size++] = ' ';
+    put_int(s + 1);
+    text[size++] = '.';
+    for (const roster::DifficultyBlock& block : player.difficulty) {
+      text[size++] = ' ';
+      put_int(block.stage_time[s]);
     }
+    text[size++] = '\n';
+  }
+  const std::string path = backup_name(player, dir);
+  const std::string_view content(text, size);
+  if (platform::file_holds_text(path, content)) return true;
+  platform::AtomicWriter out;
+  if (out.open(path)) {
+    out.write(content);
     if (out.commit()) return true;
   }
   if (err) *err = "ERROR BACKING UP " + player.display_name;

@@ -1,6 +1,7 @@
 #include "rankgen/intake/saved_times.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/test_dir.h"
 
@@ -72,6 +73,36 @@ TEST_F(SavedTimesTest, RoundTrip) {
 // The first stages of a file read with the lenient rules, starting from a record whose times are
 // 0 (the state after a failed page with no stage found) or, for stage 0, 99 (a stage that page
 // did yield).
+// A file that already holds the times is left in place (same inode); any other content, a
+// damaged file included, is replaced by the times.
+TEST_F(SavedTimesTest, UnchangedTimesLeaveTheFileInPlace) {
+  for (int s = 0; s < 20; ++s) {
+    for (int d = 0; d < 3; ++d) player_.difficulty[d].stage_time[s] = 60 + s + d;
+  }
+  std::string err;
+  ASSERT_TRUE(save_times(player_, dir(), &err)) << err;
+  const std::string saved = saved_file();
+  auto inode = [this] {
+    struct stat st {};
+    EXPECT_EQ(::stat(saved_path().c_str(), &st), 0);
+    return st.st_ino;
+  };
+  const auto first = inode();
+  ASSERT_TRUE(save_times(player_, dir(), &err)) << err;
+  EXPECT_EQ(inode(), first);
+  EXPECT_EQ(saved_file(), saved);
+
+  for (const std::string& damaged : {saved + "\n", saved.substr(0, saved.size() - 1),
+                                     std::string("junk"), std::string()}) {
+    platform::write_file(saved_path(), damaged);
+    ASSERT_TRUE(save_times(player_, dir(), &err)) << err;
+    EXPECT_EQ(saved_file(), saved) << "was: " << damaged;
+  }
+  player_.difficulty[2].stage_time[19] = N;
+  ASSERT_TRUE(save_times(player_, dir(), &err)) << err;
+  EXPECT_TRUE(saved_file().ends_with("\n20. 79 80 1200\n")) << saved_file();
+}
+
 TEST(ReadSavedTimes, ReadingRules) {
   struct Case {
     const char* what;
