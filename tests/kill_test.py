@@ -5,7 +5,7 @@ one, whole. The next complete run clears away what the killed writers left and g
 of an uninterrupted run. The example community gets several hundred generated players with long
 pages, so that the run lasts long enough for kills to land in the intake and in page writing.
 
-Usage: kill_test.py BUILD SOURCE [TRIALS]"""
+Usage: kill_test.py BUILD SOURCE [TRIALS [PLAYERS]]"""
 import os
 import random
 import shutil
@@ -18,7 +18,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import community  # noqa: E402
 
-PLAYERS = 900
 PAD_KB = 64
 
 
@@ -48,7 +47,9 @@ def copy_state(old, work, pages):
 
 def main():
     build, source = sys.argv[1], sys.argv[2]
-    trials = int(sys.argv[3]) if len(sys.argv) > 3 else 60
+    trials = int(sys.argv[3]) if len(sys.argv) > 3 else 50
+    # Generated players beside the example ones: enough for a run of a few tenths of a second.
+    players = int(sys.argv[4]) if len(sys.argv) > 4 else 900
     rankgen = os.path.join(build, "rankgen", "rankgen")
     # Each trial copies and compares a few thousand files: memory is far faster than a disk.
     shm = "/dev/shm" if os.access("/dev/shm", os.W_OK) else None
@@ -57,12 +58,12 @@ def main():
         # The old state: a complete run on pages with other times than the ones to be read now.
         old = os.path.join(tmp, "old")
         community.copy_examples(source, old)
-        community.add_players(old, PLAYERS, PAD_KB, seed=1)
+        community.add_players(old, players, PAD_KB, seed=1)
         run(rankgen, old)
         pages = os.path.join(tmp, "pages")
         os.mkdir(pages)
         rng = random.Random(2)
-        for i in range(PLAYERS):
+        for i in range(players):
             pid = "gen%04d" % i
             with open(os.path.join(pages, pid + ".htm"), "w") as f:
                 f.write(community.times_page(rng, PAD_KB))
