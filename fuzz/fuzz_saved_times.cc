@@ -128,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Saved and read back: the same times.
   static const std::string root = "/tmp/fuzz_saved_times_" + std::to_string(::getpid());
-  static const bool made = std::system(("mkdir -p " + root + "/lc").c_str()) == 0;
+  static const bool made = std::system(("mkdir -p " + root + "/lc").c_str()) == 0 &&
+                           std::atexit([] { (void)std::system(("rm -rf " + root).c_str()); }) == 0;
   if (!made) fail("cannot make the work folder");
   platform::WorkDir dir{root};
   player.page_id = "p";
