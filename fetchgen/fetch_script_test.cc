@@ -117,6 +117,14 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
       {entry("a b", "X", "http://x/"), "entry 1 has page id \"a b\""},
       {entry("a&b", "X", "http://x/"), "entry 1 has page id \"a&b\""},
       {entry("a", "A", "http://x/") + "\n", "Error in roster.txt"},
+      // Page ids that would leave lc/ or name a device or drive.
+      {entry("/etc/x", "X", "http://x/"), "entry 1 has page id \"/etc/x\""},
+      {entry("a/b", "X", "http://x/"), "entry 1 has page id \"a/b\""},
+      {entry("..", "X", "http://x/"), "entry 1 has page id \"..\""},
+      {entry(".", "X", "http://x/"), "entry 1 has page id \".\""},
+      {entry("a\\b", "X", "http://x/"), "entry 1 has page id \"a\\b\""},
+      {entry("c:x", "X", "http://x/"), "entry 1 has page id \"c:x\""},
+      {entry("x$(id)", "X", "http://x/"), "entry 1 has page id \"x$(id)\""},
   };
   for (bool old_scripts : {false, true}) {
     for (const auto& c : cases) {
@@ -174,6 +182,12 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     roster += entry(numbered_id(i), numbered_id(i), addresses[i]);
   }
+  // Page ids that are plain file names however odd they look: each page lands in lc/ by its name.
+  const std::vector<std::string> odd_ids = {"a..b", "-x", "x.", "_", "\xC8\xE9"};
+  for (std::size_t i = 0; i < odd_ids.size(); ++i) {
+    // Named to come after the numbered players, in list order.
+    roster += entry(odd_ids[i], "q" + std::to_string(i), "http://odd/" + odd_ids[i]);
+  }
   roster += entry("nopage", "nopage", "---");
   put_file(path("roster.txt"), roster);
   ASSERT_EQ(run(), 0) << messages_;
@@ -200,6 +214,11 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
     std::string page = numbered_id(i) + ".htm";
     want_pages.insert(page);
     EXPECT_EQ(slurp(path("lc/") + page), "page of " + addresses[i] + "\n") << addresses[i];
+  }
+  for (const std::string& id : odd_ids) {
+    want_log += "-source\nhttp://odd/" + id + "\n";
+    want_pages.insert(id + ".htm");
+    EXPECT_EQ(slurp(path("lc/") + id + ".htm"), "page of http://odd/" + id + "\n") << id;
   }
   want_log += "tuk3\n";  // the hand-over comes last
   EXPECT_EQ(slurp(log), want_log);

@@ -40,20 +40,24 @@ TextReader::~TextReader() { close(); }
 
 bool TextReader::open(const std::string& path, std::string* err) {
   close();
+  // Opened without blocking, so that a named pipe standing where a file should be cannot stall
+  // the run; only regular files are read at all (a pipe or a device never ends).
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     if (err) *err = std::strerror(errno);
     return false;
   }
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool dir = S_ISDIR(st.st_mode);
     ::close(fd);
-    if (err) *err = std::strerror(EISDIR);
+    if (err) *err = dir ? std::strerror(EISDIR) : "not a regular file";
     return false;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   if (!buffer_) buffer_.reset(new char[kBlockSize]);
   return true;

@@ -29,8 +29,9 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  /// Opens `path` for reading, closing any file open before. False when it cannot be opened (a
-  /// directory counts as not openable); *err, when given, then holds the reason.
+  /// Opens `path` for reading, closing any file open before. False when it cannot be opened or is
+  /// not a regular file (a directory, a named pipe, a device); *err, when given, then holds the
+  /// reason.
   bool open(const std::string& path, std::string* err = nullptr);
   /// Reads from `text` instead of a file (for tests and fuzzing); the same rules apply to it.
   /// REQUIRES: `text` outlives the reading.

@@ -1,6 +1,7 @@
 #include "platform/text_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/test_dir.h"
 
@@ -100,6 +101,17 @@ TEST(TextReader, LongLineIsReadWhole) {
   bool lf = false;
   ASSERT_TRUE(in.read_line(&line, &lf));
   EXPECT_EQ(line, raw);
+}
+
+TEST(TextReader, PipesAndDevicesAreNotRead) {
+  // A named pipe would block the run, a device would never end.
+  std::string fifo = fresh_test_dir() + "/page.htm";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  TextReader in;
+  std::string err;
+  EXPECT_FALSE(in.open(fifo, &err));
+  EXPECT_EQ(err, "not a regular file");
+  EXPECT_FALSE(in.open("/dev/zero", &err));
 }
 
 TEST(TextReader, MissingFileAndDirectoryCannotBeOpened) {

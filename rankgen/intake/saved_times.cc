@@ -59,8 +59,8 @@ std::string backup_name(const roster::PlayerRecord& player, const platform::Work
 
 }  // namespace
 
-bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir,
-                std::string* err) {
+bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err,
+                bool keep_unchanged) {
   // The file is built in memory first: most runs find a player's times as the last run saved
   // them, and leaving such a file alone spares the create, write and rename of a replacement,
   // which on a journalling file system cost far more than reading the page did.
@@ -82,7 +82,7 @@ bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir
   }
   const std::string path = backup_name(player, dir);
   const std::string_view content(text, size);
-  if (platform::file_holds_text(path, content)) return true;
+  if (keep_unchanged && platform::file_holds_text(path, content)) return true;
   platform::AtomicWriter out;
   if (out.open(path)) {
     out.write(content);

@@ -19,10 +19,12 @@
 
 namespace rankgen {
 
-/// Writes the player's sixty stage times to `dir`/lc/ID.bak, replacing the file. False when the
+/// Writes the player's sixty stage times to `dir`/lc/ID.bak, replacing the file; with
+/// `keep_unchanged`, a file that already holds exactly that text is left in place. False when the
 /// file cannot be created or written; *err then holds the run's fatal message (without its line
 /// feed), "ERROR BACKING UP " and the display name, and the old file is left as it was.
-bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err);
+bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err,
+                bool keep_unchanged = true);
 
 /// Reads `dir`/lc/ID.bak into the player's sixty stage times and sets the three totals. False
 /// when the file cannot be opened or read; *err then holds "ERROR READING BACKUP FOR " with the

@@ -1,0 +1,79 @@
+// Any bytes as a player's downloaded page, scanned and then parsed as the run does. The scanner's
+// text must be tidy whatever the page holds (no white space at either end or twice in a row, no
+// upper-case letter, within the capacity, a NUL after it), and every time the parser takes from
+// it must be one a page can give: 1 to 3598 seconds, or no time. The first byte picks a small
+// capacity, so that pages of a few hundred bytes reach the limit the run sets at a million.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "rankgen/intake/page_scanner.h"
+#include "rankgen/intake/page_text.h"
+#include "rankgen/intake/times_parser.h"
+#include "roster/capacities.h"
+#include "roster/player_table.h"
+
+namespace {
+
+// A stage time the parser never writes, to see which ones it left alone.
+constexpr std::int32_t kUntouched = -7;
+
+bool is_white(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+[[noreturn]] void fail(const char* what, std::string_view text) {
+  std::fprintf(stderr, "%s\ntext: [", what);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputs("]\n", stderr);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // 255 stands for the run's own capacity; otherwise 0 to 254 times 8.
+  const int capacity = data[0] == 255 ? roster::kPageTextCapacity : data[0] * 8;
+  std::string_view page(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  static rankgen::PageText full;  // the run's size, allocated once
+  rankgen::PageText small(capacity == roster::kPageTextCapacity ? 0 : capacity);
+  rankgen::PageText& text = capacity == roster::kPageTextCapacity ? full : small;
+  rankgen::scan_page_source(page, text);
+
+  std::string_view t = text.view();
+  if (text.length() < 0 || text.length() > text.capacity()) fail("length beyond capacity", t);
+  if (text.c_str()[text.length()] != '\0') fail("no NUL after the text", t);
+  if (!t.empty() && (is_white(t.front()) || is_white(t.back()))) fail("white space at an end", t);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] >= 'A' && t[i] <= 'Z') fail("an upper-case letter", t);
+    if (i > 0 && is_white(t[i]) && is_white(t[i - 1])) fail("two white spaces in a row", t);
+  }
+
+  roster::PlayerRecord player;
+  for (roster::DifficultyBlock& block : player.difficulty) {
+    block.stage_time.fill(kUntouched);
+    block.total_time = kUntouched;
+  }
+  const int found = rankgen::parse_page_text(t, player);
+  if (found < 0 || found > roster::kStageCount) fail("stage count out of range", t);
+  for (const roster::DifficultyBlock& block : player.difficulty) {
+    for (int s = 0; s < roster::kStageCount; ++s) {
+      std::int32_t v = block.stage_time[s];
+      if (s >= found) {
+        if (v != kUntouched) fail("a stage not found got a time", t);
+      } else if (v != roster::kNoTime && (v < 1 || v > roster::kLongestPageTime)) {
+        fail("a time no page can give", t);
+      }
+    }
+    if (found == roster::kStageCount) {
+      std::int64_t sum = 0;
+      for (std::int32_t v : block.stage_time) sum += v;
+      if (block.total_time != sum) fail("total is not the sum", t);
+    } else if (block.total_time != kUntouched) {
+      fail("a failed reading set a total", t);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,70 @@
+"""Helpers for the whole-program tests: a copy of the example community, made larger with
+generated players so that a run lasts long enough to be interrupted, and the page comparisons
+that ignore the run's date stamps."""
+import os
+import random
+import re
+import shutil
+
+STAGES = ["Dam", "Facility", "Runway", "Surface 1", "Bunker 1", "Silo", "Frigate", "Surface 2",
+          "Bunker 2", "Statue", "Archives", "Streets", "Depot", "Train", "Jungle", "Control",
+          "Caverns", "Cradle", "Aztec", "Egypt"]
+
+# "December 22, 2026 2:47 PM": the stamp at the end of every ranking page.
+DATE_STAMP = re.compile(rb"(January|February|March|April|May|June|July|August|September|October"
+                        rb"|November|December) \d{1,2}, \d{4} \d{1,2}:\d{2} [AP]M")
+
+
+def copy_examples(src, work):
+    """Copies the checkout's examples/ into the folder `work` (which may exist)."""
+    shutil.copytree(os.path.join(src, "examples"), work, dirs_exist_ok=True)
+
+
+def times_page(rng, pad_kb):
+    """A times page with a random time per stage and difficulty, after `pad_kb` KB of ordinary
+    text outside any table (read by the scanner, never kept)."""
+    rows = []
+    for stage in STAGES:
+        cells = "".join("<td>%d:%02d</td>" % divmod(rng.randint(20, 900), 60) for _ in range(3))
+        rows.append("<tr><td>%s</td>%s</tr>\n" % (stage, cells))
+    pad = "<p>practice notes, nothing to see here.</p>\n" * (pad_kb * 1024 // 43)
+    return "<html><body>\n%s<table>\n%s</table></body></html>\n" % (pad, "".join(rows))
+
+
+def add_players(work, count, pad_kb=0, seed=1, page_id_prefix="gen"):
+    """Adds `count` generated players with pages to the roster in `work` (before its "-1")."""
+    rng = random.Random(seed)
+    roster = os.path.join(work, "roster.txt")
+    with open(roster, "rb") as f:
+        text = f.read()
+    end = text.rfind(b"-1\n")
+    entries = []
+    for i in range(count):
+        pid = "%s%04d" % (page_id_prefix, i)
+        entries.append("%s\nGen Player %04d\nG%d\n#C0C0C0\nhttp://example.org/%s.html\n???\n\n-\n"
+                       % (pid, i, i % 10, pid))
+        with open(os.path.join(work, "lc", pid + ".htm"), "w") as f:
+            f.write(times_page(rng, pad_kb))
+    with open(roster, "wb") as f:
+        f.write(text[:end] + "".join(entries).encode() + text[end:])
+
+
+def masked(data):
+    return DATE_STAMP.sub(b"DATE", data)
+
+
+def read_files(folder, suffix):
+    """{name: bytes} of the files in `folder` ending in `suffix`."""
+    out = {}
+    if os.path.isdir(folder):
+        for name in os.listdir(folder):
+            if name.endswith(suffix) and not name.startswith("."):
+                with open(os.path.join(folder, name), "rb") as f:
+                    out[name] = f.read()
+    return out
+
+
+def temporaries(*folders):
+    """The temporary files of interrupted writers left in `folders`."""
+    return [os.path.join(d, n) for d in folders if os.path.isdir(d)
+            for n in os.listdir(d) if n.startswith(".") and ".tmp-" in n]
