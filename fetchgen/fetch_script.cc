@@ -13,8 +13,6 @@ namespace {
 // The shell script is executable by everyone the umask allows.
 constexpr unsigned kShellScriptMode = 0777;
 
-bool has_page(const roster::PlayerRecord& player) { return player.page_url != roster::kNoPageUrl; }
-
 // Why `url` cannot stand in a script command line, or empty when it can. Inside double quotes the
 // command interpreter still ends the argument at a double quote, and no quoting carries a control
 // byte intact; lynx would take an argument beginning with "-" for an option, so the roster could
@@ -32,7 +30,7 @@ std::string_view address_fault(std::string_view url) {
 // Checks every address that goes into the scripts; false with the message for the first fault.
 bool check_addresses(const roster::PlayerTable& table, std::string* err) {
   for (const roster::PlayerRecord& player : table.records) {
-    if (!has_page(player)) continue;
+    if (!roster::has_page_url(player)) continue;
     std::string_view fault = address_fault(player.page_url);
     if (fault.empty()) continue;
     *err = "Error in roster.txt: player \"" + roster::printable(player.display_name) +
@@ -49,7 +47,7 @@ bool check_addresses(const roster::PlayerTable& table, std::string* err) {
 void write_batch_script(const roster::PlayerTable& table, platform::AtomicWriter& out) {
   out.write("cd lynx\n");
   for (const roster::PlayerRecord& player : table.records) {
-    if (!has_page(player)) continue;
+    if (!roster::has_page_url(player)) continue;
     out.write("lynx -source \"");
     std::string_view url = player.page_url;
     for (std::size_t pct; (pct = url.find('%')) != std::string_view::npos;) {
@@ -73,7 +71,7 @@ void write_batch_script(const roster::PlayerTable& table, platform::AtomicWriter
 void write_shell_script(const roster::PlayerTable& table, platform::AtomicWriter& out) {
   out.write("#!/bin/sh\n");
   for (const roster::PlayerRecord& player : table.records) {
-    if (!has_page(player)) continue;
+    if (!roster::has_page_url(player)) continue;
     out.write("lynx -source '");
     std::string_view url = player.page_url;
     for (std::size_t quote; (quote = url.find('\'')) != std::string_view::npos;) {

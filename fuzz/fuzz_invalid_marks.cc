@@ -16,17 +16,9 @@
 #include "rankgen/intake/invalid_marks.h"
 #include "rankgen/intake/page_text.h"
 #include "roster/player_table.h"
+#include "fuzz/text_model.h"
 
 namespace {
-
-std::string as_read(std::string_view raw) {
-  std::string text;
-  for (char c : raw) {
-    if (c == static_cast<char>(platform::kCtrlZ)) break;
-    if (c != '\r') text += c;
-  }
-  return text;
-}
 
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -82,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   in.open_memory(page);
   rankgen::apply_invalid_marks_from(in, table, scratch);
 
-  std::vector<std::string> names = marked_names(as_read(page), static_cast<std::size_t>(capacity));
+  std::vector<std::string> names =
+      marked_names(fuzz::as_read(page), static_cast<std::size_t>(capacity));
   for (int i = 0; i < players; ++i) {
     bool expected = false;
     for (const std::string& name : names) expected = expected || same_name(name, table[i].display_name);

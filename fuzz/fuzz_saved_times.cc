@@ -17,20 +17,11 @@
 #include "rankgen/intake/saved_times.h"
 #include "roster/capacities.h"
 #include "roster/player_table.h"
+#include "fuzz/text_model.h"
 
 namespace {
 
 using Times = std::array<std::int32_t, roster::kStageCount * roster::kDifficultyCount>;
-
-// The text as every file is read: carriage returns dropped, a Ctrl-Z byte ends it.
-std::string as_read(std::string_view raw) {
-  std::string text;
-  for (char c : raw) {
-    if (c == static_cast<char>(platform::kCtrlZ)) break;
-    if (c != '\r') text += c;
-  }
-  return text;
-}
 
 class ModelNumbers {
  public:
@@ -66,7 +57,7 @@ class ModelNumbers {
 
 Times model_times(std::string_view raw, const Times& before) {
   Times t = before;
-  ModelNumbers in(as_read(raw));
+  ModelNumbers in(fuzz::as_read(raw));
   for (int s = 0; s < roster::kStageCount; ++s) {
     std::int64_t v;
     if (in.read(&v)) in.skip_dot();

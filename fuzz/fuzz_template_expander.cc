@@ -15,6 +15,7 @@
 #include "platform/atomic_writer.h"
 #include "platform/text_reader.h"
 #include "rankgen/core/template_expander.h"
+#include "fuzz/text_model.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ std::string read_back(const std::string& path) {
   platform::TextReader in;
   if (!in.open(path)) std::abort();
   for (std::string_view b; !(b = in.next_block()).empty();) text += b;
-  return text;
-}
-
-// The template as it is read: carriage returns dropped, a Ctrl-Z byte ends it.
-std::string as_read(const std::string& raw) {
-  std::string text;
-  for (char c : raw) {
-    if (c == static_cast<char>(platform::kCtrlZ)) break;
-    if (c != '\r') text += c;
-  }
   return text;
 }
 
@@ -79,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rankgen::TemplateExpander ex(players);
   // The same template twice: the window carries over, and the second page must come out the same.
   std::string first;
-  const std::string text = as_read(tmpl);
+  const std::string text = fuzz::as_read(tmpl);
   const bool has_section = text.find("&&&") != std::string::npos;
   for (int round = 0; round < 2; ++round) {
     platform::TextReader in;

@@ -149,6 +149,7 @@ bool file_holds_text(const std::string& path, std::string_view text, LineEnd lin
   // The bytes as a writer puts them, line ends included, with room for the one byte past them
   // that tells a longer file.
   constexpr std::size_t kLongest = 2 * 4096 + 1;
+  if (text.size() > 4096) return false;
   char expected[kLongest];
   std::size_t expected_size = 0;
   for (char c : text) {
@@ -157,10 +158,11 @@ bool file_holds_text(const std::string& path, std::string_view text, LineEnd lin
   }
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a named pipe standing there must not stall the run.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  struct stat st;
+  struct stat st {};
   bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
               static_cast<std::size_t>(st.st_size) == expected_size;
   char found[kLongest];

@@ -74,7 +74,7 @@ class AtomicWriter {
 /// True when the file at `path` holds exactly the bytes that an AtomicWriter opened with
 /// `line_end` writes for `text`, so that replacing it would change nothing. False when it differs,
 /// is longer, cannot be opened or read, or is not a regular file. Reads at most one byte more than
-/// that, in one pass; allocates nothing. REQUIRES: text.size() <= 4096.
+/// that, in one pass; allocates nothing. A text longer than 4096 bytes always gives false.
 bool file_holds_text(const std::string& path, std::string_view text,
                      LineEnd line_end = LineEnd::kPlatform);
 

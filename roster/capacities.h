@@ -28,8 +28,11 @@ inline constexpr std::int32_t kLongestPageTime = 3598;
 /// A saved time beyond this is taken as this, so that no total or sum of totals can overflow.
 inline constexpr std::int32_t kLongestSavedTime = 1000000;
 
-/// The page address of a player without a times page; the fetch script has no line for the player.
+/// The page address of a player without a times page; the fetch script has no line for the player,
+/// and a page that cannot be read is not reported as FAILED.
 inline constexpr std::string_view kNoPageUrl = "---";
+/// The e-mail address of a player who gave none.
+inline constexpr std::string_view kNoEmail = "???";
 
 /// Stage order of every table, page and file; file names number the stages from 1.
 inline constexpr std::array<std::string_view, kStageCount> stage_names = {

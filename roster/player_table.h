@@ -52,6 +52,11 @@ struct PlayerTable {
 /// case; a text that is a prefix of the other comes first. Negative, zero or positive.
 int compare_names(std::string_view a, std::string_view b);
 
+/// True when the player has a times page address (anything but exactly "---", even an empty line).
+inline bool has_page_url(const PlayerRecord& player) { return player.page_url != kNoPageUrl; }
+/// True when the player gave an e-mail address (anything but exactly "???").
+inline bool has_email(const PlayerRecord& player) { return player.email != kNoEmail; }
+
 /// Sorts the records by display name with compare_names. Stable: players whose names compare
 /// equal keep their roster file order, so two runs on the same files give the same pages.
 void sort_by_display_name(PlayerTable& table);

@@ -12,20 +12,20 @@ bool write_roster_page(const roster::PlayerTable& table, TemplateExpander& expan
     page.at_point().write(player.color);
     page.at_point().write(player.display_name);
     platform::AtomicWriter& out = page.at_point();
-    if (player.page_url != "---") {
+    if (roster::has_page_url(player)) {
       out.write("<a href=\"");
       out.write(player.page_url);
       out.write("\">(times)</a>");
     } else {
-      out.write("---");
+      out.write(roster::kNoPageUrl);
     }
     platform::AtomicWriter& mail = page.at_point();
-    if (player.email != "???") {
+    if (roster::has_email(player)) {
       mail.write("<a href=\"mailto:");
       mail.write(player.email);
       mail.write("\">E-mail</a>");
     } else {
-      mail.write("???");
+      mail.write(roster::kNoEmail);
     }
   }
   return page.finish(err);
