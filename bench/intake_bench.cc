@@ -178,10 +178,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot read %s\n", page_file.c_str());
       return 1;
     }
-    benchmark::RegisterBenchmark("BM_ScanAndParseCommunityPage",
-                                 [&community_page](benchmark::State& state) {
-                                   scan_and_parse(state, community_page);
-                                 });
+    benchmark::RegisterBenchmark(
+        "BM_ScanAndParseCommunityPage",
+        [&community_page](benchmark::State& state) { scan_and_parse(state, community_page); });
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -2,8 +2,6 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-
-#include "platform/test_dir.h"
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "platform/atomic_writer.h"
+#include "platform/test_dir.h"
 
 namespace fetchgen {
 namespace {
@@ -107,11 +106,13 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
       {entry("ok", "Fine", "http://x/") + entry("q", "Quo Te", "http://x/\"&calc"),
        "player \"Quo Te\" (page id \"q\") has page address \"http://x/\"&calc\", which holds a "
        "double quote"},
-      {entry("t", "Tab", "http://x/\ty"), "player \"Tab\" (page id \"t\") has page address "
-                                          "\"http://x/\\x09y\", which holds a control byte"},
+      {entry("t", "Tab", "http://x/\ty"),
+       "player \"Tab\" (page id \"t\") has page address "
+       "\"http://x/\\x09y\", which holds a control byte"},
       {entry("d", "Del", "http://x/\x7f"), "which holds a control byte"},
-      {entry("o", "Opt", "-dump"), "player \"Opt\" (page id \"o\") has page address \"-dump\", "
-                                   "which begins with \"-\""},
+      {entry("o", "Opt", "-dump"),
+       "player \"Opt\" (page id \"o\") has page address \"-dump\", "
+       "which begins with \"-\""},
       {entry("dotdot", "D", "http://x/") + entry("../x", "X", "http://x/"),
        "entry 2 has page id \"../x\""},
       {entry("a b", "X", "http://x/"), "entry 1 has page id \"a b\""},
@@ -173,11 +174,36 @@ TEST_F(FetchScript, ScriptThatCannotBeWrittenIsNamed) {
 // page naming the address it was given: every address must reach lynx as it stands in the
 // roster, and nothing in one may run a command or redirect output.
 TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
-  const std::vector<std::string> addresses = {
-      "http://example.org/a%20b?x=1&y=2", "%", "%PATH%", "100%", "a&b", "a|b", "a>b", "<in",
-      "^", "!", "!HOME!", "$(touch pwned)", "`touch pwned`", "'", "''", "it's", "a'\\''b",
-      "$HOME", "${HOME}", "a  b", "*", "~", "~/x", "a;touch pwned", "\\", "#x", "x #y", "\xC8",
-      "", " ---"};
+  const std::vector<std::string> addresses = {"http://example.org/a%20b?x=1&y=2",
+                                              "%",
+                                              "%PATH%",
+                                              "100%",
+                                              "a&b",
+                                              "a|b",
+                                              "a>b",
+                                              "<in",
+                                              "^",
+                                              "!",
+                                              "!HOME!",
+                                              "$(touch pwned)",
+                                              "`touch pwned`",
+                                              "'",
+                                              "''",
+                                              "it's",
+                                              "a'\\''b",
+                                              "$HOME",
+                                              "${HOME}",
+                                              "a  b",
+                                              "*",
+                                              "~",
+                                              "~/x",
+                                              "a;touch pwned",
+                                              "\\",
+                                              "#x",
+                                              "x #y",
+                                              "\xC8",
+                                              "",
+                                              " ---"};
   std::string roster;
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     roster += entry(numbered_id(i), numbered_id(i), addresses[i]);
@@ -197,8 +223,10 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
   ASSERT_EQ(std::system(("rm -rf '" + bin + "' && mkdir -p '" + bin + "'").c_str()), 0);
   put_file(bin + "/lynx",
            "#!/bin/sh\n"
-           "for arg in \"$@\"; do printf '%s\\n' \"$arg\" >>'" + log + "'; done\n"
-           "printf 'page of %s\\n' \"$2\"\n");
+           "for arg in \"$@\"; do printf '%s\\n' \"$arg\" >>'" +
+               log +
+               "'; done\n"
+               "printf 'page of %s\\n' \"$2\"\n");
   put_file(path("tuk3.sh"), "#!/bin/sh\necho tuk3 >>'" + log + "'\n");
   ASSERT_EQ(::chmod((bin + "/lynx").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(path("tuk3.sh").c_str(), 0755), 0);
@@ -256,8 +284,9 @@ TEST_F(FetchScript, CommandLine) {
 
   EXPECT_EQ(run_program(root_, "", &out), 0) << out;
   EXPECT_EQ(out, "");
-  EXPECT_EQ(slurp(path("tuk2.bat")), "cd lynx\r\nlynx -source \"http://x/\" >..\\lc\\a.htm\r\n"
-                                     "cd ..\r\ntuk3.bat\r\n");
+  EXPECT_EQ(slurp(path("tuk2.bat")),
+            "cd lynx\r\nlynx -source \"http://x/\" >..\\lc\\a.htm\r\n"
+            "cd ..\r\ntuk3.bat\r\n");
 }
 
 }  // namespace

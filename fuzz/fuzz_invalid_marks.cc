@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/text_model.h"
 #include "platform/text_reader.h"
 #include "rankgen/intake/invalid_marks.h"
 #include "rankgen/intake/page_text.h"
 #include "roster/player_table.h"
-#include "fuzz/text_model.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       marked_names(fuzz::as_read(page), static_cast<std::size_t>(capacity));
   for (int i = 0; i < players; ++i) {
     bool expected = false;
-    for (const std::string& name : names) expected = expected || same_name(name, table[i].display_name);
+    for (const std::string& name : names)
+      expected = expected || same_name(name, table[i].display_name);
     if (table[i].invalidated != (expected ? 1 : 0)) {
       std::fprintf(stderr, "player %d \"%s\" marked %d, expected %d\n", i,
                    table[i].display_name.c_str(), table[i].invalidated, expected ? 1 : 0);

@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/text_model.h"
 #include "platform/file_names.h"
 #include "platform/text_reader.h"
 #include "rankgen/intake/saved_times.h"
 #include "roster/capacities.h"
 #include "roster/player_table.h"
-#include "fuzz/text_model.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 // any row section is its own text with every run of n asterisks replaced by the n - 2 values
 // written there: nothing of it may be lost, doubled or moved.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
+#include "fuzz/text_model.h"
 #include "platform/atomic_writer.h"
 #include "platform/text_reader.h"
 #include "rankgen/core/template_expander.h"
-#include "fuzz/text_model.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ std::string expected_page(const std::string& tmpl, const std::vector<std::string
     std::size_t j = i;
     while (j < tmpl.size() && tmpl[j] == '*') ++j;
     if (j - i >= 3) {
-      for (std::size_t k = 0; k < j - i - 2; ++k) page += next < values.size() ? values[next++] : "";
+      for (std::size_t k = 0; k < j - i - 2; ++k)
+        page += next < values.size() ? values[next++] : "";
       i = j;
     } else if (j > i) {
       page.append(j - i, '*');

@@ -22,7 +22,8 @@ std::string temp_name_for(const std::string& path, unsigned attempt) {
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   char suffix[48];
-  std::snprintf(suffix, sizeof suffix, "%s%ld-%u", kTempMark, static_cast<long>(::getpid()), attempt);
+  std::snprintf(suffix, sizeof suffix, "%s%ld-%u", kTempMark, static_cast<long>(::getpid()),
+                attempt);
   return dir + "." + base + suffix;
 }
 

@@ -32,8 +32,8 @@ class AtomicWriter {
 
   /// Creates the temporary file for `path` with permission `mode` (less the umask). False when it
   /// cannot be created; *err then holds the reason. The target is not touched until commit().
-  bool open(const std::string& path, LineEnd line_end = LineEnd::kPlatform,
-            unsigned mode = 0666, std::string* err = nullptr);
+  bool open(const std::string& path, LineEnd line_end = LineEnd::kPlatform, unsigned mode = 0666,
+            std::string* err = nullptr);
   bool is_open() const { return fd_ >= 0; }
 
   void put(char c) {
@@ -47,9 +47,9 @@ class AtomicWriter {
   /// on any error since open(); *err then holds the reason. Lets a caller make several files
   /// complete on disk before renaming any of them.
   bool finish(std::string* err = nullptr);
-  /// Finishes the file when that has not been done and renames it over the target. False on any error
-  /// since open() (a full disk, say); *err then holds the reason, the temporary file is removed and
-  /// the target keeps its old content.
+  /// Finishes the file when that has not been done and renames it over the target. False on any
+  /// error since open() (a full disk, say); *err then holds the reason, the temporary file is
+  /// removed and the target keeps its old content.
   bool commit(std::string* err = nullptr);
   /// Removes the temporary file; the target keeps its old content.
   void discard();

@@ -2,8 +2,6 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-
-#include "platform/test_dir.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "platform/test_dir.h"
+
 namespace platform {
 namespace {
-
 
 int entries(const std::string& dir) {
   int n = 0;
@@ -64,8 +63,8 @@ TEST(AtomicWriter, CrLfLineEndsForCommandScripts) {
 TEST(AtomicWriter, MissingDirectoryIsAnError) {
   AtomicWriter out;
   std::string err;
-  EXPECT_FALSE(out.open(::testing::TempDir() + "no/such/dir/page.htm", LineEnd::kPlatform, 0666,
-                        &err));
+  EXPECT_FALSE(
+      out.open(::testing::TempDir() + "no/such/dir/page.htm", LineEnd::kPlatform, 0666, &err));
   EXPECT_FALSE(err.empty());
   EXPECT_FALSE(out.commit(&err));
 }
@@ -120,7 +119,7 @@ TEST(FileHoldsText, OnlyTheExactBytesCount) {
     EXPECT_EQ(file_holds_text(path, text, c.line_end), c.holds) << c.what;
   }
   EXPECT_FALSE(file_holds_text(dir + "/missing.bak", text));
-  EXPECT_FALSE(file_holds_text(dir, text));  // a directory holds no text
+  EXPECT_FALSE(file_holds_text(dir, text));           // a directory holds no text
   EXPECT_FALSE(file_holds_text(dir + "/empty", ""));  // missing, even for no text
   write_file(dir + "/empty", "");
   EXPECT_TRUE(file_holds_text(dir + "/empty", ""));

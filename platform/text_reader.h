@@ -44,9 +44,7 @@ class TextReader {
   std::string_view next_block();
 
   /// The next byte of the text as 0 to 255, or -1 at its end.
-  int get() {
-    return pos_ < end_ ? static_cast<unsigned char>(data_[pos_++]) : refill_and_get();
-  }
+  int get() { return pos_ < end_ ? static_cast<unsigned char>(data_[pos_++]) : refill_and_get(); }
 
   /// Reads the next line into *line without its line feed. False, with *line empty, when the text
   /// had already ended. *ended_by_line_feed tells whether a line feed ended it (false for a last

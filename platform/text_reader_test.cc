@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/test_dir.h"
-
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+#include "platform/test_dir.h"
 
 namespace platform {
 namespace {
@@ -41,7 +41,9 @@ const Case kCases[] = {
     {"a\r\nb\r\n", "a\nb\n"},
     {"\r\r\r", ""},
     {"a\rb\r", "ab"},
-    {"ab\x1a" "cd", "ab"},
+    {"ab\x1a"
+     "cd",
+     "ab"},
     {"\x1a", ""},
     {std::string("a\0b", 3), std::string("a\0b", 3)},
     {"x\r\x1ay\r", "x"},

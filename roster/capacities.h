@@ -36,13 +36,13 @@ inline constexpr std::string_view kNoEmail = "???";
 
 /// Stage order of every table, page and file; file names number the stages from 1.
 inline constexpr std::array<std::string_view, kStageCount> stage_names = {
-    "Dam",      "Facility", "Runway", "Surface 1", "Bunker 1", "Silo",    "Frigate",
-    "Surface 2", "Bunker 2", "Statue", "Archives",  "Streets",  "Depot",   "Train",
-    "Jungle",   "Control",  "Caverns", "Cradle",   "Aztec",    "Egypt"};
+    "Dam",       "Facility", "Runway",  "Surface 1", "Bunker 1", "Silo",  "Frigate",
+    "Surface 2", "Bunker 2", "Statue",  "Archives",  "Streets",  "Depot", "Train",
+    "Jungle",    "Control",  "Caverns", "Cradle",    "Aztec",    "Egypt"};
 
 /// The shortest time a stage may hold, per stage times kDifficultyCount plus difficulty; a time
 /// below it, read from a page or a saved times file, counts as no time.
-inline constexpr std::array<std::int32_t, kStageCount * kDifficultyCount> minimum_time = [] {
+inline constexpr std::array<std::int32_t, kStageCount* kDifficultyCount> minimum_time = [] {
   std::array<std::int32_t, kStageCount * kDifficultyCount> t{};
   t.fill(1);
   return t;

@@ -19,10 +19,10 @@ TEST(CompareNames, FoldsOnlyAsciiCapitals) {
       {"", "a", -1},
       {"abc", "abcd", -1},
       {"ABC", "abcd", -1},
-      {"_x", "a", -1},   // "_" (95) sorts before every letter once capitals are folded
+      {"_x", "a", -1},  // "_" (95) sorts before every letter once capitals are folded
       {"_x", "A", -1},
       {"[", "a", -1},
-      {"Z", "[", 1},     // folded "z" (122) is above "[" (91)
+      {"Z", "[", 1},  // folded "z" (122) is above "[" (91)
       {"9", "a", -1},
       {"\xC9", "z", 1},  // bytes above 127 compare unsigned and are not folded
       {"\xC9", "\xE9", -1},
@@ -37,7 +37,7 @@ TEST(CompareNames, FoldsOnlyAsciiCapitals) {
 
 TEST(SortByDisplayName, EqualNamesKeepFileOrder) {
   PlayerTable table;
-  const char* const rows[][2] = {{"1", "bo"}, {"2", "Ann"}, {"3", "BO"}, {"4", "_z"},
+  const char* const rows[][2] = {{"1", "bo"}, {"2", "Ann"}, {"3", "BO"},  {"4", "_z"},
                                  {"5", "Bo"}, {"6", "ann"}, {"7", "bob"}, {"8", "bo"}};
   for (const auto& row : rows) {
     PlayerRecord& p = table.records.emplace_back();

@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_dir.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "platform/test_dir.h"
 
 namespace roster {
 namespace {
 
 // One whole entry of eight lines whose display name sorts like its page id.
-std::string entry(const std::string& id) { return id + "\n" + id + "\nL\n#fff\nhttp://x/\n???\n\n-\n"; }
+std::string entry(const std::string& id) {
+  return id + "\n" + id + "\nL\n#fff\nhttp://x/\n???\n\n-\n";
+}
 
 // The page ids of the table in table order, joined by ",".
 std::string ids(const PlayerTable& table) {
@@ -119,8 +121,8 @@ TEST(RosterReader, ModeratorLine) {
     std::string line;
     int is_moderator;
   } cases[] = {
-      {"MOD ", 1},   {"MOD since 2019", 1}, {"MOD  ", 1}, {"MOD", 0},  {"mod ", 0},
-      {"Mod x", 0},  {"MODx", 0},           {" MOD ", 0}, {"MOD\t", 0}, {"", 0},
+      {"MOD ", 1},  {"MOD since 2019", 1}, {"MOD  ", 1}, {"MOD", 0},   {"mod ", 0},
+      {"Mod x", 0}, {"MODx", 0},           {" MOD ", 0}, {"MOD\t", 0}, {"", 0},
   };
   for (const auto& c : cases) {
     for (const char* after : {"\n-\n", ""}) {  // also as the file's last line
@@ -138,12 +140,29 @@ TEST(RosterReader, PageIdMustBeAPlainFileName) {
     std::string id;
     bool accepted;
   } cases[] = {
-      {"player7", true}, {"a..b", true},   {"-x", true},    {"A_b-C.9", true},
-      {"\xC8", true},    {"x\xFF", true},  {"../x", false}, {"a b", false},
-      {" -1", false},    {"-1 ", false},   {"a&b", false},  {"a/b", false},
-      {"a\\b", false},   {"c:x", false},   {".", false},    {"..", false},
-      {".hidden", false}, {"a\tb", false}, {"a%b", false},  {"a\"b", false},
-      {"a|b", false},    {"a>b", false},   {std::string("a\0b", 3), false},
+      {"player7", true},
+      {"a..b", true},
+      {"-x", true},
+      {"A_b-C.9", true},
+      {"\xC8", true},
+      {"x\xFF", true},
+      {"../x", false},
+      {"a b", false},
+      {" -1", false},
+      {"-1 ", false},
+      {"a&b", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {"c:x", false},
+      {".", false},
+      {"..", false},
+      {".hidden", false},
+      {"a\tb", false},
+      {"a%b", false},
+      {"a\"b", false},
+      {"a|b", false},
+      {"a>b", false},
+      {std::string("a\0b", 3), false},
       {"a\x7F", false},
   };
   for (const auto& c : cases) {

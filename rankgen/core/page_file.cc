@@ -4,7 +4,9 @@ namespace rankgen {
 
 PageFile::PageFile(TemplateExpander& expander, const platform::WorkDir& dir,
                    std::string_view template_name, std::string page_name)
-    : expander_(expander), dir_(dir), template_name_(template_name),
+    : expander_(expander),
+      dir_(dir),
+      template_name_(template_name),
       page_name_(std::move(page_name)) {}
 
 PageFile::~PageFile() {

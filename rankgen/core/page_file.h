@@ -19,8 +19,8 @@ namespace rankgen {
 class PageFile {
  public:
   /// `template_name` and `page_name` are relative to the working directory `dir`.
-  PageFile(TemplateExpander& expander, const platform::WorkDir& dir,
-           std::string_view template_name, std::string page_name);
+  PageFile(TemplateExpander& expander, const platform::WorkDir& dir, std::string_view template_name,
+           std::string page_name);
   ~PageFile();
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_dir.h"
-
 #include <fstream>
 #include <sstream>
+
+#include "platform/test_dir.h"
 
 namespace rankgen {
 namespace {

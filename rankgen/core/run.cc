@@ -37,7 +37,8 @@ int run_rankgen(const RunOptions& options) {
 
   std::string why;
   if (!platform::ensure_directory(options.dir.path(platform::kHtmlDir), &why)) {
-    return fatal(options, "Cannot create directory " + std::string(platform::kHtmlDir) + ": " + why);
+    return fatal(options,
+                 "Cannot create directory " + std::string(platform::kHtmlDir) + ": " + why);
   }
   TemplateExpander expander(table.player_count());
   if (!write_roster_page(table, expander, options.dir, &err)) return fatal(options, err);

@@ -1,13 +1,13 @@
 #include "rankgen/core/run.h"
 
 #include <gtest/gtest.h>
-
-#include "platform/test_dir.h"
 #include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/test_dir.h"
 
 namespace rankgen {
 namespace {

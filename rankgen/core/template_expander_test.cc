@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_dir.h"
-
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/test_dir.h"
 
 namespace rankgen {
 namespace {
@@ -60,7 +60,7 @@ TEST_F(ExpanderTest, TextWithoutPointsIsCopied) {
   };
   const Case cases[] = {
       {"<html>plain\ntext</html>\n", "<html>plain\ntext</html>\n"},
-      {"a*b**c*", "a*b**c*"},   // one or two asterisks are text, also at the very end
+      {"a*b**c*", "a*b**c*"},    // one or two asterisks are text, also at the very end
       {"a&b&&c&&", "a&b&&c&&"},  // the same for "&"
       {"x**", "x**"},
       {"", ""},
@@ -95,12 +95,12 @@ TEST_F(ExpanderTest, EndRepetitionGivesExactlyKPasses) {
       std::string want = "[";
       for (int i = 1; i <= k; ++i) {
         values.push_back(std::to_string(i));
-        want += "<td>" + std::to_string(i) + (section.find("</td>") != std::string::npos ? "</td>" : "");
+        want += "<td>" + std::to_string(i) +
+                (section.find("</td>") != std::string::npos ? "</td>" : "");
       }
       values.push_back("AFTER");
       want += "]AFTER.";
-      EXPECT_EQ(expand("[" + section + "]***.", 6, values, k), want)
-          << section << " k=" << k;
+      EXPECT_EQ(expand("[" + section + "]***.", 6, values, k), want) << section << " k=" << k;
     }
   }
 }
@@ -121,8 +121,7 @@ TEST_F(ExpanderTest, HeldBackAsterisksAtPassEndsAreWritten) {
 }
 
 TEST_F(ExpanderTest, TwoSectionsEachPlayTheirOwnPasses) {
-  EXPECT_EQ(expand("&&&(***)&&&-&&&[***]&&&", 3, {"a", "b", "1", "2", "3"}, 2),
-            "(a)(b)-[1][2][3]");
+  EXPECT_EQ(expand("&&&(***)&&&-&&&[***]&&&", 3, {"a", "b", "1", "2", "3"}, 2), "(a)(b)-[1][2][3]");
 }
 
 TEST_F(ExpanderTest, RunsOfAmpersandsFormMarkersFromTheirStart) {

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_dir.h"
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/test_dir.h"
 #include "rankgen/intake/saved_times.h"
 #include "roster/roster_reader.h"
 

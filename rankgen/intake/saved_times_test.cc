@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/test_dir.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+
+#include "platform/test_dir.h"
 
 namespace rankgen {
 namespace {
@@ -92,8 +92,8 @@ TEST_F(SavedTimesTest, UnchangedTimesLeaveTheFileInPlace) {
   EXPECT_EQ(inode(), first);
   EXPECT_EQ(saved_file(), saved);
 
-  for (const std::string& damaged : {saved + "\n", saved.substr(0, saved.size() - 1),
-                                     std::string("junk"), std::string()}) {
+  for (const std::string& damaged :
+       {saved + "\n", saved.substr(0, saved.size() - 1), std::string("junk"), std::string()}) {
     platform::write_file(saved_path(), damaged);
     ASSERT_TRUE(save_times(player_, dir(), &err)) << err;
     EXPECT_EQ(saved_file(), saved) << "was: " << damaged;

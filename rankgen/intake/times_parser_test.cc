@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_dir.h"
-
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/test_dir.h"
 
 namespace rankgen {
 namespace {
