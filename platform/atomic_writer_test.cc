@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/test_dir.h"
 
@@ -48,6 +50,90 @@ TEST(AtomicWriter, DiscardKeepsTheOldFileAndLeavesNothing) {
   }
   EXPECT_EQ(read_file(path), "old");
   EXPECT_EQ(entries(dir), 1);
+}
+
+// Hidden names included: a temporary left behind would show here.
+std::vector<std::string> listing(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name + "=" + read_file(dir + "/" + name));
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(AtomicBatch, NoTargetChangesBeforeCommitThenAllInOrder) {
+  std::string dir = fresh_test_dir();
+  write_file(dir + "/a", "old a");
+  write_file(dir + "/b", "old b");
+  {
+    AtomicBatch batch;
+    for (const char* name : {"a", "b", "c"}) {
+      AtomicWriter out;
+      ASSERT_TRUE(batch.open(out, dir + "/" + name));
+      out.write(std::string("new ") + name);
+      ASSERT_TRUE(batch.add(out, name));
+      EXPECT_FALSE(out.is_open());
+    }
+    EXPECT_EQ(batch.size(), 3u);
+    EXPECT_EQ(read_file(dir + "/a"), "old a");
+    EXPECT_EQ(entries(dir), 5);  // two targets and three complete temporaries
+    ASSERT_TRUE(batch.commit());
+    EXPECT_EQ(batch.size(), 0u);
+  }
+  EXPECT_EQ(listing(dir), (std::vector<std::string>{"a=new a", "b=new b", "c=new c"}));
+}
+
+TEST(AtomicBatch, ABatchNotCommittedLeavesEveryTargetAsItWas) {
+  std::string dir = fresh_test_dir();
+  write_file(dir + "/a", "old a");
+  {
+    AtomicBatch batch;
+    AtomicWriter out;
+    ASSERT_TRUE(batch.open(out, dir + "/a"));
+    out.write("new a");
+    ASSERT_TRUE(batch.add(out, "a"));
+    // One writer reused for the next file; this one is never added.
+    ASSERT_TRUE(batch.open(out, dir + "/b"));
+    out.write("new b");
+  }
+  EXPECT_EQ(listing(dir), std::vector<std::string>{"a=old a"});
+}
+
+TEST(AtomicBatch, ARenameThatFailsNamesItsFileAndRemovesTheRest) {
+  std::string dir = fresh_test_dir();
+  ASSERT_EQ(::mkdir((dir + "/b").c_str(), 0777), 0);  // no file can be renamed over a folder
+  write_file(dir + "/c", "old c");
+  AtomicBatch batch;
+  for (const char* name : {"a", "b", "c"}) {
+    AtomicWriter out;
+    ASSERT_TRUE(batch.open(out, dir + "/" + name));
+    out.write(std::string("new ") + name);
+    ASSERT_TRUE(batch.add(out, std::string("file ") + name));
+  }
+  std::string err;
+  std::string failed;
+  EXPECT_FALSE(batch.commit(&err, &failed));
+  EXPECT_EQ(failed, "file b");
+  EXPECT_FALSE(err.empty());
+  EXPECT_EQ(listing(dir), (std::vector<std::string>{"a=new a", "b=", "c=old c"}));
+}
+
+TEST(AtomicBatch, ADryRunTouchesNoFile) {
+  std::string dir = fresh_test_dir();
+  write_file(dir + "/a", "old a");
+  AtomicBatch batch(AtomicBatch::kDryRun);
+  AtomicWriter out;
+  ASSERT_TRUE(batch.open(out, dir + "/a"));
+  out.write(std::string(3 * AtomicWriter::kBufferSize, 'x'));
+  ASSERT_TRUE(batch.add(out, "a"));
+  ASSERT_TRUE(batch.open(out, dir + "/no/such/folder/b"));
+  ASSERT_TRUE(batch.add(out, "b"));
+  ASSERT_TRUE(batch.commit());
+  EXPECT_EQ(listing(dir), std::vector<std::string>{"a=old a"});
 }
 
 TEST(AtomicWriter, CrLfLineEndsForCommandScripts) {
