@@ -2,19 +2,26 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rankgen/core/check.h"
 #include "rankgen/core/run.h"
 
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: rankgen [--help | --version]\n"
+    "Usage: rankgen [--check | --help | --version]\n"
     "Run in the community's working directory. Reads roster.txt, the players' pages lc/ID.htm\n"
     "(or their saved times lc/ID.bak) and the templates roster.bak, stage.bak, diff.bak,\n"
     "elite.bak, elite2.bak and leaders.bak; rewrites lc/ID.bak after every good reading and\n"
     "writes the site into html/. Messages go to standard output.\n"
     "Exit status: 0 for a complete run (also with FAILED or \"Error reading stage\" lines),\n"
     "1 after a fatal message (roster, saved times, template or page faults), 2 for a wrong\n"
-    "command line.\n";
+    "command line.\n"
+    "\n"
+    "--check reads everything a run reads and writes nothing. It prints one line per problem,\n"
+    "naming the player, file and line: pages that would fail (FAILED, UNUSED), where the run\n"
+    "would stop (STOP), readings a person would doubt (DOUBT), moderators' marks (MARK) and\n"
+    "comments that nearly are marks (NEAR-MISS). Exit status 0 when a run would complete\n"
+    "without a FAILED line, 1 otherwise. See docs/operating.md.\n";
 
 }  // namespace
 
@@ -27,11 +34,12 @@ int main(int argc, char** argv) {
     std::printf("rankgen %s\n", RANKGEN_VERSION);
     return 0;
   }
-  if (argc != 1) {
-    std::fputs("Usage: rankgen [--help | --version]\n", stdout);
+  const bool check = argc == 2 && std::strcmp(argv[1], "--check") == 0;
+  if (argc != 1 && !check) {
+    std::fputs("Usage: rankgen [--check | --help | --version]\n", stdout);
     return 2;
   }
   rankgen::RunOptions options;
   options.messages = platform::standard_output_sink();
-  return rankgen::run_rankgen(options);
+  return check ? rankgen::check_rankgen(options) : rankgen::run_rankgen(options);
 }

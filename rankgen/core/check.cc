@@ -1,0 +1,141 @@
+#include "rankgen/core/check.h"
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "platform/text_reader.h"
+#include "rankgen/intake/page_check.h"
+#include "rankgen/intake/page_text.h"
+#include "rankgen/intake/saved_times.h"
+#include "roster/roster_reader.h"
+
+namespace rankgen {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view kind_word(Finding::Kind kind) {
+  switch (kind) {
+    case Finding::Kind::kFailed:
+      return "FAILED";
+    case Finding::Kind::kUnused:
+      return "UNUSED";
+    case Finding::Kind::kStop:
+      return "STOP";
+    case Finding::Kind::kDoubt:
+      return "DOUBT";
+    case Finding::Kind::kMark:
+      return "MARK";
+    case Finding::Kind::kNearMiss:
+      return "NEAR-MISS";
+  }
+  return "";
+}
+
+// The one place that writes a check line: "KIND name: file[:line]: text".
+std::string check_line(const Finding& finding, std::string_view player) {
+  std::string line(kind_word(finding.kind));
+  line += ' ';
+  line += player;
+  line += ": ";
+  line += finding.file;
+  if (finding.line > 0) line += ":" + std::to_string(finding.line);
+  line += ": ";
+  line += finding.text;
+  line += '\n';
+  return line;
+}
+
+// The line of each entry's page address in roster.txt, by page id. An entry is eight lines, so
+// entry k (from 0) begins at line 8k + 1, and its address is its fifth line.
+std::unordered_map<std::string, int> address_lines(const platform::WorkDir& dir) {
+  std::unordered_map<std::string, int> lines;
+  platform::TextReader in;
+  if (!in.open(dir.path(platform::kRosterFile))) return lines;
+  std::string line;
+  bool ended_by_line_feed = false;
+  for (int n = 0; in.read_line(&line, &ended_by_line_feed); ++n) {
+    if (n % 8 != 0) continue;
+    if (n == 0 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+    if (line == "-1") break;
+    lines.emplace(line, n + 5);
+  }
+  return lines;
+}
+
+class Check {
+ public:
+  explicit Check(const RunOptions& options) : options_(options) {}
+
+  int run() {
+    roster::PlayerTable table;
+    std::string err;
+    if (!roster::read_roster(options_.dir, &table, &err)) {
+      stop(err);
+      return 1;
+    }
+    take_in(table);
+    return failed_ ? 1 : 0;
+  }
+
+ private:
+  void report(const Finding& finding, std::string_view player) {
+    if (finding.kind == Finding::Kind::kFailed || finding.kind == Finding::Kind::kStop) {
+      failed_ = true;
+    }
+    options_.messages(check_line(finding, player));
+  }
+  // A message of the run's own that would stop it.
+  void stop(const std::string& message) {
+    failed_ = true;
+    options_.messages("STOP: " + message + "\n");
+  }
+
+  // The intake of a run, player by player in table order, without saving: every page checked,
+  // the saved times read where the run would read them.
+  void take_in(roster::PlayerTable& table) {
+    const std::unordered_map<std::string, int> addresses = address_lines(options_.dir);
+    PageText text;
+    for (int i = 0; i < table.player_count(); ++i) {
+      roster::PlayerRecord& player = table[i];
+      auto address = addresses.find(player.page_id);
+      const PageCheck page = check_page(table, i, read_page_source(player, options_.dir), text,
+                                        address == addresses.end() ? 0 : address->second);
+      for (const Finding& finding : page.findings) report(finding, player.display_name);
+      if (!page.reads_well) load_saved(player);
+    }
+    for (roster::PlayerRecord& player : table.records) {
+      if (player.invalidated) give_no_times(player);
+    }
+  }
+
+  void load_saved(roster::PlayerRecord& player) {
+    std::string err;
+    if (load_saved_times(player, options_.dir, &err)) return;
+    const std::string saved = platform::saved_times_name(player.page_id);
+    std::string why = roster::has_page_url(player) ? "the page does not read"
+                                                   : "the player has no page address (---)";
+    why += " and there are no saved times to stand in: the run stops here with \"" + err +
+           "\"; create " + saved + " (twenty lines such as \" 1. 53 61 1200\")";
+    report(Finding{Finding::Kind::kStop, saved, 0, why}, player.display_name);
+    // The check goes on to the pages, with no times for this player.
+    give_no_times(player);
+  }
+
+  static void give_no_times(roster::PlayerRecord& player) {
+    for (roster::DifficultyBlock& block : player.difficulty) {
+      block.stage_time.fill(roster::kNoTime);
+      block.total_time = roster::kNoTimeTotal;
+    }
+  }
+
+  const RunOptions& options_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int check_rankgen(const RunOptions& options) { return Check(options).run(); }
+
+}  // namespace rankgen
