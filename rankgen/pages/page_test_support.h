@@ -12,14 +12,15 @@
 #include "platform/file_names.h"
 #include "platform/test_dir.h"
 #include "rankgen/core/template_expander.h"
-#include "rankgen/standings/rank_table.h"
+#include "rankgen/pages/page_context.h"
+#include "rankgen/standings/standings.h"
 #include "rankgen/standings/time_text.h"
 #include "roster/player_table.h"
 
 namespace rankgen {
 
 inline std::string testdata(const std::string& name) {
-  return std::string(TEST_SOURCE_DIR) + "/testdata/" + name;
+  return std::string(PROJECT_SOURCE_DIR) + "/rankgen/pages/testdata/" + name;
 }
 
 /// Always "June 7, 2024 3:04 PM", so that golden pages are stable.
@@ -70,6 +71,7 @@ class PageTest : public ::testing::Test {
 
   static void install_test_templates(const platform::WorkDir& dir) {
     const std::pair<const char*, std::string_view> templates[] = {
+        {"roster_test.bak", platform::kRosterTemplate},
         {"stage_test.bak", platform::kStageTemplate},
         {"diff_test.bak", platform::kDifficultyTemplate},
         {"elite_test.bak", platform::kEliteTemplate},
@@ -92,8 +94,31 @@ class PageTest : public ::testing::Test {
     EXPECT_EQ(written, platform::read_file(testdata(golden))) << name << " against " << golden;
   }
 
+  /// The standings of `players`, computed into standings_.
+  const Standings& standings_of(const roster::PlayerTable& players) {
+    compute_standings(players, standings_);
+    return standings_;
+  }
+
+  /// The standings of `players` with the points of player i on difficulty d set to points[i][d]
+  /// instead of those of their stage places, and the totals ranked again.
+  template <std::size_t N>
+  const Standings& standings_with_points(const roster::PlayerTable& players,
+                                         const std::int32_t (&points)[N][3]) {
+    compute_standings(players, standings_);
+    for (std::size_t i = 0; i < N; ++i) {
+      for (std::size_t d = 0; d < 3; ++d) {
+        standings_.players[i].difficulty_points[d].value = points[i][d];
+      }
+    }
+    rank_totals(standings_);
+    return standings_;
+  }
+
+  PageContext context(TemplateExpander& expander) const { return {expander, dir_, clock_}; }
+
   platform::WorkDir dir_;
-  RankTables tables_;
+  Standings standings_;
   LocalClock clock_ = fixed_clock();
   std::string err_;
 };
