@@ -86,29 +86,9 @@ void find_records(const roster::PlayerTable& table, Standings& out) {
   }
 }
 
-}  // namespace
-
-void compute_standings(const roster::PlayerTable& table, Standings& out) {
-  out.table = &table;
-  out.player_count = table.player_count();
-  out.players.assign(at(out.player_count), PlayerStandings{});
-  for (int i = 0; i < out.player_count; ++i) {
-    for (int d = 0; d < kDifficulties; ++d) {
-      out.players[at(i)].difficulty_time[at(d)].value = table[i].difficulty[at(d)].total_time;
-    }
-  }
-  out.holder_list.reserve(at(out.player_count * kStages * kDifficulties));
-  RankTable work;
-  place_stages(table, out, work);
-  find_records(table, out);
-  rank_totals(out);
-  rank_records(out);
-}
-
-void rank_totals(Standings& out) {
+void place_totals(Standings& out, RankTable& work) {
   const roster::PlayerTable& table = *out.table;
   const int n = out.player_count;
-  RankTable work;
   auto player = [&out](int i) -> PlayerStandings& { return out.players[at(i)]; };
   for (int d = 0; d < kDifficulties; ++d) {
     fill_keys(work, n, [&](int i) { return -player(i).difficulty_points[at(d)].value; });
@@ -140,10 +120,9 @@ void rank_totals(Standings& out) {
                [&](int i) -> Placing& { return player(i).overall_time; });
 }
 
-void rank_records(Standings& out) {
+void place_records(Standings& out, RankTable& work) {
   const roster::PlayerTable& table = *out.table;
   const int n = out.player_count;
-  RankTable work;
   auto player = [&out](int i) -> PlayerStandings& { return out.players[at(i)]; };
   // A record score is 100 times the records plus the untied ones among them: more records always
   // win, and for equal records more untied ones. A player has at most 60 untied records, so the
@@ -173,6 +152,35 @@ void rank_records(Standings& out) {
     keep_ranking(work, n, true, out.record_order[at(d)],
                  [&](int i) -> Placing& { return player(i).record_score[at(d)]; });
   }
+}
+
+}  // namespace
+
+void compute_standings(const roster::PlayerTable& table, Standings& out) {
+  out.table = &table;
+  out.player_count = table.player_count();
+  out.players.assign(at(out.player_count), PlayerStandings{});
+  for (int i = 0; i < out.player_count; ++i) {
+    for (int d = 0; d < kDifficulties; ++d) {
+      out.players[at(i)].difficulty_time[at(d)].value = table[i].difficulty[at(d)].total_time;
+    }
+  }
+  out.holder_list.reserve(at(out.player_count * kStages * kDifficulties));
+  RankTable work;
+  place_stages(table, out, work);
+  find_records(table, out);
+  place_totals(out, work);
+  place_records(out, work);
+}
+
+void rank_totals(Standings& out) {
+  RankTable work;
+  place_totals(out, work);
+}
+
+void rank_records(Standings& out) {
+  RankTable work;
+  place_records(out, work);
 }
 
 }  // namespace rankgen

@@ -120,14 +120,15 @@ struct Standings {
   }
 };
 
-/// Computes every field of *out from the stage and total times of `table` (intake and
-/// invalidation done), replacing whatever it held. Never fails.
+/// Computes every field of `out` from the stage and total times of `table` (intake and
+/// invalidation done), replacing whatever it held, and points out.table at `table`. Never fails.
 void compute_standings(const roster::PlayerTable& table, Standings& out);
 
 /// The last two steps of compute_standings on their own, for tests that set totals or tallies
-/// by hand. rank_totals places difficulty_points and difficulty_time from their values and sets
-/// the overall sums and places; rank_records places the record scores from the tallies.
-/// REQUIRES: *out has been computed from a table of the same players.
+/// by hand. rank_totals places difficulty_points and difficulty_time from their values, sets the
+/// overall sums and places them and fills their page orders; rank_records sets holds_record,
+/// the record scores, their places and page orders from the tallies (`records`).
+/// REQUIRES: `out` has been computed by compute_standings.
 void rank_totals(Standings& out);
 void rank_records(Standings& out);
 
