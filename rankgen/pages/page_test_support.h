@@ -14,6 +14,7 @@
 #include "rankgen/core/template_expander.h"
 #include "rankgen/pages/page_context.h"
 #include "rankgen/standings/standings.h"
+#include "rankgen/standings/test_communities.h"
 #include "rankgen/standings/time_text.h"
 #include "roster/player_table.h"
 
@@ -34,31 +35,6 @@ inline LocalClock fixed_clock() {
     t.tm_min = 4;
     return t;
   };
-}
-
-/// A player with every stage time `time` and the totals to match.
-inline roster::PlayerRecord player(std::string name, std::string color, std::string aux,
-                                   std::int32_t time = roster::kNoTime) {
-  roster::PlayerRecord p;
-  p.page_id = name;
-  p.display_name = std::move(name);
-  p.color = std::move(color);
-  p.aux_text = std::move(aux);
-  for (roster::DifficultyBlock& block : p.difficulty) {
-    block.stage_time.fill(time);
-    block.total_time = time * roster::kStageCount;
-  }
-  return p;
-}
-
-/// Recomputes every total_time from the stage times.
-inline void update_totals(roster::PlayerTable& players) {
-  for (roster::PlayerRecord& p : players.records) {
-    for (roster::DifficultyBlock& block : p.difficulty) {
-      block.total_time = 0;
-      for (std::int32_t t : block.stage_time) block.total_time += t;
-    }
-  }
 }
 
 class PageTest : public ::testing::Test {

@@ -5,26 +5,6 @@
 namespace rankgen {
 namespace {
 
-// Four players on "Dam": two tied for the best "Agent" time, a "Secret Agent" column where the
-// players without a time share second place ahead of a time above 1200, and an "00 Agent" column
-// without any time. Fay's times were invalidated (no time anywhere). Every other stage has no
-// time at all.
-roster::PlayerTable four_players() {
-  roster::PlayerTable players;
-  players.records = {player("Ada", "#FF8080", "AD"), player("bo", "#80FF80", "BO"),
-                     player("Cy", "#8080FF", "CY"), player("Fay", "#FFFFFF", "FY")};
-  auto dam = [&players](int i, int d) -> std::int32_t& {
-    return players[i].difficulty[static_cast<std::size_t>(d)].stage_time[0];
-  };
-  dam(0, 0) = 60;
-  dam(1, 0) = 60;
-  dam(2, 0) = 75;
-  dam(1, 1) = 3600;
-  dam(2, 1) = 599;
-  update_totals(players);
-  return players;
-}
-
 class StagePagesTest : public PageTest {};
 
 TEST_F(StagePagesTest, TiesNoTimeAndTheTopList) {

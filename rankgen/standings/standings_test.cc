@@ -5,63 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "rankgen/standings/test_communities.h"
+
 namespace rankgen {
 namespace {
-
-// A player with every stage time `time` and the totals to match.
-roster::PlayerRecord player(std::string name, std::int32_t time = roster::kNoTime) {
-  roster::PlayerRecord p;
-  p.page_id = name;
-  p.display_name = std::move(name);
-  for (roster::DifficultyBlock& block : p.difficulty) block.stage_time.fill(time);
-  return p;
-}
-
-void update_totals(roster::PlayerTable& players) {
-  for (roster::PlayerRecord& p : players.records) {
-    for (roster::DifficultyBlock& block : p.difficulty) {
-      block.total_time = 0;
-      for (std::int32_t t : block.stage_time) block.total_time += t;
-    }
-  }
-}
-
-std::int32_t& time_of(roster::PlayerTable& players, int i, int s, int d) {
-  return players[i].difficulty[static_cast<std::size_t>(d)].stage_time[static_cast<std::size_t>(s)];
-}
-
-// Four players on "Dam": two tied for the best "Agent" time, a "Secret Agent" column where the
-// players without a time share second place ahead of a time above 1200, and an "00 Agent" column
-// without any time. Fay's times were invalidated (no time anywhere). Every other stage has no
-// time at all.
-roster::PlayerTable four_players() {
-  roster::PlayerTable players;
-  players.records = {player("Ada"), player("bo"), player("Cy"), player("Fay")};
-  time_of(players, 0, 0, 0) = 60;
-  time_of(players, 1, 0, 0) = 60;
-  time_of(players, 2, 0, 0) = 75;
-  time_of(players, 1, 0, 1) = 3600;
-  time_of(players, 2, 0, 1) = 599;
-  update_totals(players);
-  return players;
-}
-
-// Ada has the best time everywhere except: "Dam" is shared by two on "Agent", six on "Secret
-// Agent" and five on "00 Agent"; nobody but Hal (slower than no time) has a time on "Facility",
-// "00 Agent"; Cy beats Ada on "Runway", "Agent". Fay's times were invalidated; Hal holds nothing.
-roster::PlayerTable eight_players() {
-  roster::PlayerTable players;
-  players.records = {player("Ada", 100), player("bo", 101), player("Cy", 102),  player("Dee", 103),
-                     player("Eve", 104), player("Fay"),     player("Gus", 106), player("Hal", 107)};
-  time_of(players, 1, 0, 0) = 100;
-  for (int i : {0, 1, 2, 3, 4, 6}) time_of(players, i, 0, 1) = 90;
-  for (int i : {0, 1, 2, 3, 4}) time_of(players, i, 0, 2) = 95;
-  for (int i = 0; i < 7; ++i) time_of(players, i, 1, 2) = roster::kNoTime;
-  time_of(players, 7, 1, 2) = 1300;
-  time_of(players, 2, 2, 0) = 50;
-  update_totals(players);
-  return players;
-}
 
 TEST(Standings, PlacesTiesAndPointsOfOneStage) {
   const roster::PlayerTable players = four_players();
