@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "rankgen/core/check.h"
-#include "rankgen/core/run.h"
+#include "rankgen/run/check.h"
+#include "rankgen/run/run.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 //
 // The pages are rendered exactly as the run renders them, into writers that discard, so a
 // template that would stop the run is found by the run's own code.
-#ifndef RANKGEN_CORE_CHECK_H_
-#define RANKGEN_CORE_CHECK_H_
+#ifndef RANKGEN_RUN_CHECK_H_
+#define RANKGEN_RUN_CHECK_H_
 
-#include "rankgen/core/run.h"
+#include "rankgen/run/run.h"
 
 namespace rankgen {
 
@@ -28,4 +28,4 @@ int check_rankgen(const RunOptions& options);
 
 }  // namespace rankgen
 
-#endif  // RANKGEN_CORE_CHECK_H_
+#endif  // RANKGEN_RUN_CHECK_H_

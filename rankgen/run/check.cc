@@ -1,4 +1,4 @@
-#include "rankgen/core/check.h"
+#include "rankgen/run/check.h"
 
 #include <filesystem>
 #include <string>
