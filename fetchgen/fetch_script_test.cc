@@ -167,7 +167,7 @@ TEST_F(FetchScript, ScriptThatCannotBeWrittenIsNamed) {
   ASSERT_TRUE(platform::ensure_directory(path("tuk2.sh")));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot write tuk2.sh: ", 0), 0u) << messages_;
-  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh"}));
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.sh"}));
 }
 
 // The shell script, run with a stand-in lynx that logs its arguments one per line and writes a

@@ -190,6 +190,17 @@ bool AtomicBatch::add(AtomicWriter& writer, std::string name, std::string* err) 
 }
 
 bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
+  // A folder in a target's place is the one rename failure that can be seen coming: refuse the
+  // whole batch before any file is renamed.
+  for (const Pending& p : pending_) {
+    struct stat st {};
+    if (::stat(p.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      if (err) *err = std::strerror(EISDIR);
+      if (failed_name) *failed_name = p.name;
+      discard();
+      return false;
+    }
+  }
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     if (::rename(pending_[i].temp_path.c_str(), pending_[i].path.c_str()) == 0) continue;
     if (err) *err = std::strerror(errno);

@@ -101,7 +101,8 @@ class AtomicBatch {
   bool add(AtomicWriter& writer, std::string name, std::string* err = nullptr);
   /// Renames every file of the batch over its target, in the order added, and empties the batch.
   /// False when a rename fails: *err holds the reason and *failed_name the file's name; the files
-  /// added after it are removed, those before it stay in place.
+  /// added after it are removed, those before it stay in place. A target that is a folder fails
+  /// the batch before any file is renamed.
   bool commit(std::string* err = nullptr, std::string* failed_name = nullptr);
   /// Removes every temporary the batch holds; their targets keep their old content.
   void discard();

@@ -103,9 +103,10 @@ TEST(AtomicBatch, ABatchNotCommittedLeavesEveryTargetAsItWas) {
   EXPECT_EQ(listing(dir), std::vector<std::string>{"a=old a"});
 }
 
-TEST(AtomicBatch, ARenameThatFailsNamesItsFileAndRemovesTheRest) {
+TEST(AtomicBatch, AFolderInATargetsPlaceFailsTheBatchBeforeAnyRename) {
   std::string dir = fresh_test_dir();
   ASSERT_EQ(::mkdir((dir + "/b").c_str(), 0777), 0);  // no file can be renamed over a folder
+  write_file(dir + "/a", "old a");
   write_file(dir + "/c", "old c");
   AtomicBatch batch;
   for (const char* name : {"a", "b", "c"}) {
@@ -119,7 +120,7 @@ TEST(AtomicBatch, ARenameThatFailsNamesItsFileAndRemovesTheRest) {
   EXPECT_FALSE(batch.commit(&err, &failed));
   EXPECT_EQ(failed, "file b");
   EXPECT_FALSE(err.empty());
-  EXPECT_EQ(listing(dir), (std::vector<std::string>{"a=new a", "b=", "c=old c"}));
+  EXPECT_EQ(listing(dir), (std::vector<std::string>{"a=old a", "b=", "c=old c"}));
 }
 
 TEST(AtomicBatch, ADryRunTouchesNoFile) {

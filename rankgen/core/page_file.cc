@@ -2,10 +2,10 @@
 
 namespace rankgen {
 
-PageFile::PageFile(TemplateExpander& expander, const platform::WorkDir& dir,
-                   std::string_view template_name, std::string page_name)
-    : expander_(expander),
-      dir_(dir),
+PageFile::PageFile(const PageOutput& output, std::string_view template_name, std::string page_name)
+    : expander_(output.expander),
+      dir_(output.dir),
+      pages_(output.pages),
       template_name_(template_name),
       page_name_(std::move(page_name)) {}
 
@@ -19,7 +19,7 @@ bool PageFile::open(std::string* err) {
     *err = "Cannot read template " + template_name_ + ": " + why;
     return false;
   }
-  if (!out_.open(dir_.path(page_name_), platform::LineEnd::kPlatform, 0666, &why)) {
+  if (!pages_.open(out_, dir_.path(page_name_), platform::LineEnd::kPlatform, 0666, &why)) {
     *err = "Cannot create page " + page_name_ + ": " + why;
     return false;
   }
@@ -49,7 +49,7 @@ bool PageFile::finish(std::string* err) {
     return false;
   }
   std::string why;
-  if (!out_.commit(&why)) {
+  if (!pages_.add(out_, page_name_, &why)) {
     *err = "Cannot write page " + page_name_ + ": " + why;
     return false;
   }

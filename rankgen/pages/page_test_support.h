@@ -59,7 +59,11 @@ class PageTest : public ::testing::Test {
     }
   }
 
-  std::string page(const std::string& name) const { return platform::read_file(dir_.path(name)); }
+  /// The page `name` as written, once the pages written so far are put in place.
+  std::string page(const std::string& name) const {
+    EXPECT_TRUE(pages_.commit());
+    return platform::read_file(dir_.path(name));
+  }
 
   /// Compares the written page `name` with testdata/`golden`. With RANKGEN_UPDATE_GOLDEN set in
   /// the environment the golden file is rewritten instead (review the difference before keeping
@@ -91,9 +95,12 @@ class PageTest : public ::testing::Test {
     return standings_;
   }
 
-  PageContext context(TemplateExpander& expander) const { return {expander, dir_, clock_}; }
+  PageContext context(TemplateExpander& expander) const {
+    return {{expander, dir_, pages_}, clock_};
+  }
 
   platform::WorkDir dir_;
+  mutable platform::AtomicBatch pages_;
   Standings standings_;
   LocalClock clock_ = fixed_clock();
   std::string err_;

@@ -42,8 +42,13 @@ int run_rankgen(const RunOptions& options) {
   Standings standings;
   compute_standings(table, standings);
   TemplateExpander expander(table.player_count());
-  const PageContext context{expander, options.dir, options.clock};
+  // No page replaces its previous version before every page of the site is complete, so a run
+  // that stops on any page leaves the whole site as it was (the batch removes its temporaries).
+  platform::AtomicBatch pages;
+  const PageContext context{{expander, options.dir, pages}, options.clock};
   if (!write_site_pages(standings, context, &err)) return fatal(options, err);
+  std::string page;
+  if (!pages.commit(&why, &page)) return fatal(options, "Cannot write page " + page + ": " + why);
   return 0;
 }
 
