@@ -44,6 +44,14 @@ bool PageFile::finish(std::string* err) {
   }
   if (short_of_points_) {
     out_.discard();
+    // A row section that never ends is played once, so the points after it are never reached:
+    // the marker is the fault to mend, not the points.
+    if (int line = expander_.unpaired_marker_line(); line > 0) {
+      *err = "Template " + template_name_ + " has an unpaired row marker (\"&&&\") at line " +
+             std::to_string(line) + ": its row section never ends; the page " + page_name_ +
+             " was not written";
+      return false;
+    }
     *err = "Template " + template_name_ + " has too few substitution points (\"***\") for " +
            page_name_ + "; the page was not written";
     return false;

@@ -8,6 +8,8 @@ namespace rankgen {
 void TemplateExpander::attach(platform::TextReader* in, platform::AtomicWriter* out) {
   in_ = in;
   out_ = out;
+  template_line_ = 1;
+  unpaired_marker_line_ = 0;
 }
 
 void TemplateExpander::detach() {
@@ -71,10 +73,14 @@ void TemplateExpander::replay_plain_run() {
 
 bool TemplateExpander::take_from_template(int* c) {
   *c = in_->get();
-  if (*c >= 0) return true;
+  if (*c >= 0) {
+    if (*c == '\n') ++template_line_;
+    return true;
+  }
   shift_in(kBoundary);
   // A template that ends inside a row section has had it written once (or, for an empty list,
   // passed over); the next template starts idle.
+  if (phase_ != Phase::kIdle) unpaired_marker_line_ = section_line_;
   end_of_pass();
   return false;
 }
@@ -99,6 +105,7 @@ void TemplateExpander::on_marker() {
   if (phase_ == Phase::kIdle) {
     repeat_buffer_.clear();
     last_pass_ = false;
+    section_line_ = template_line_;
     phase_ = player_count_ == 0 ? Phase::kPassingOver : Phase::kRecording;
     return;
   }

@@ -92,6 +92,15 @@ TEST_F(RankingPagesRunTest, TemplateShortOfPointsLeavesTheWholeSiteAsItWas) {
        "too few substitution points (\"***\") for html/diffp-1.htm; the page was not written"},
       {platform::kLeadersTemplate, "***\n",
        "too few substitution points (\"***\") for html/leaders.htm; the page was not written"},
+      // A row section never closed is played once, so the points of the later rows are missing
+      // although the section holds every point of a row: the marker is named, not the points.
+      {platform::kRosterTemplate, "<table>\n&&&***|***|***|***\n</table>\n",
+       "an unpaired row marker (\"&&&\") at line 2: its row section never ends; the page "
+       "html/roster.htm was not written"},
+      // Only the last of several sections is unpaired.
+      {platform::kStageTemplate, "&&&<h1>***</h1>&&&\n&&&***\n***&&&***\n<p>&&&***\n",
+       "an unpaired row marker (\"&&&\") at line 4: its row section never ends; the page "
+       "html/stage1.htm was not written"},
   };
   for (const Case& c : cases) {
     SetUp();
