@@ -4,10 +4,15 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/atomic_writer.h"
 #include "platform/text_reader.h"
+#include "rankgen/core/template_expander.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/saved_times.h"
+#include "rankgen/pages/page_context.h"
+#include "rankgen/pages/ranking_pages.h"
+#include "rankgen/standings/standings.h"
 #include "roster/roster_reader.h"
 
 namespace rankgen {
@@ -76,6 +81,7 @@ class Check {
       return 1;
     }
     take_in(table);
+    render_pages(table);
     return failed_ ? 1 : 0;
   }
 
@@ -127,6 +133,21 @@ class Check {
     for (roster::DifficultyBlock& block : player.difficulty) {
       block.stage_time.fill(roster::kNoTime);
       block.total_time = roster::kNoTimeTotal;
+    }
+  }
+
+  // Every page of the site, rendered as the run renders it into writers that discard: a template
+  // that would stop the run stops it here with the run's own message. Unlike the run, the check
+  // goes on to the next page writer.
+  void render_pages(const roster::PlayerTable& table) {
+    Standings standings;
+    compute_standings(table, standings);
+    TemplateExpander expander(table.player_count());
+    platform::AtomicBatch nothing(platform::AtomicBatch::kDryRun);
+    const PageContext context{{expander, options_.dir, nothing}, options_.clock};
+    for (PageWriter write : site_pages()) {
+      std::string err;
+      if (!write(standings, context, &err)) stop(err);
     }
   }
 
