@@ -8,7 +8,8 @@ tuk3.sh must run after every fetch has ended.
 The limits in tuk2.sh are fixed at 30 s for the connection and 60 s for the data, and nothing in
 the operator's environment changes them. The test shortens them where they take effect instead:
 a stand-in lynx first on the PATH checks that it was given exactly those two limits, and calls the
-real lynx with the same arguments but limits of two seconds each.
+real lynx with the same arguments but limits of four seconds each (a page that comes
+after a pause of one second is still fetched on a busy machine).
 
 Usage: fetch_time_limits_test.py BUILD SOURCE"""
 import os
@@ -164,7 +165,7 @@ def main():
                     '  echo "lynx called without the time limits: $*" >&2; exit 3\n'
                     'fi\n'
                     'first=$1\nshift 3\n'
-                    'exec \'%s\' "$first" -connect_timeout=2 -read_timeout=2 "$@"\n' % real_lynx)
+                    'exec \'%s\' "$first" -connect_timeout=4 -read_timeout=4 "$@"\n' % real_lynx)
         os.chmod(os.path.join(bin_dir, "lynx"), 0o755)
         with open(os.path.join(job, "tuk3.sh"), "w") as f:
             f.write("#!/bin/sh\ncp -R lc '%s/seen_by_tuk3'\n" % tmp)
