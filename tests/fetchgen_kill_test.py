@@ -81,9 +81,7 @@ def main():
         print("%d kills while fetchgen wrote, in %d attempts" % (kills, attempts))
         if kills == 0:
             faults.append("no kill landed while fetchgen wrote; the test would prove nothing")
-        if faults:
-            print("\n".join(faults[:20]))
-            sys.exit("%d faults" % len(faults))
+        community.exit_on_faults(faults)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
