@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/atomic_writer.h"
 #include "platform/text_reader.h"
@@ -74,10 +75,12 @@ class Check {
   explicit Check(const RunOptions& options) : options_(options) {}
 
   int run() {
+    // The run stops at the roster's first fault and reads nothing else; the check names them
+    // all, and reads nothing else either.
     roster::PlayerTable table;
-    std::string err;
-    if (!roster::read_roster(options_.dir, &table, &err)) {
-      stop(err);
+    std::vector<std::string> faults;
+    if (!roster::find_roster_faults(options_.dir, &table, &faults)) {
+      for (const std::string& fault : faults) stop(fault);
       return 1;
     }
     take_in(table);

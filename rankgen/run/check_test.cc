@@ -195,6 +195,18 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
        [&] { platform::write_file(path("roster.txt"), "ann\nAnn\nA\n#FFF\n---\n???\n\n\n\n"); },
        {"STOP: Error in roster.txt"},
        1},
+      // The run names the first; the check names them all.
+      {"several roster faults",
+       [&] {
+         platform::write_file(path("roster.txt"),
+                              "a/b\nAnn\n\n\n---\n???\n\n\nbea\nBea\n\n\n---\n???\n\n\n"
+                              "bea\nBea B\n\n\n---\n???\n\n\n-1\n");
+       },
+       {"STOP: Error in roster.txt: entry 1 has page id \"a/b\", which is not a plain file name "
+        "(letters, digits, \"_\", \"-\" and \".\", not starting with \".\")",
+        "STOP: Error in roster.txt: entries 2 (\"Bea\") and 3 (\"Bea B\") have the same page id "
+        "\"bea\""},
+       1},
   };
   for (const Case& c : cases) {
     TearDown();
