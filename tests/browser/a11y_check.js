@@ -12,7 +12,7 @@ const {WIDTHS, launch, sitePages, pageUrl, run} = require('./browser');
 
 const AXE_SOURCE = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 // The navigation may take at most this share of the first screen on a phone.
-const NAV_SHARE = 1 / 3;
+const NAV_SHARE = 1 / 4;
 
 // Layout facts measured in the page at its current width.
 function measureLayout() {
@@ -27,7 +27,8 @@ function measureLayout() {
       const r = cell.getBoundingClientRect();
       const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
       const inView = r.left >= 0 && r.right <= vw + 0.5;
-      // Cells below the first screen are brought into view only for the hit test.
+      // Whether another element covers the cell can be asked only on the first screen; below
+      // it the cell's position alone is checked.
       const covered = r.top >= 0 && r.bottom <= window.innerHeight && !cell.contains(hit);
       if (!inView || covered) {
         offScreen.push(`"${cell.textContent.trim()}" at ${Math.round(r.left)}..${Math.round(r.right)}`);
