@@ -1,6 +1,7 @@
 // The example site's tables in Chromium: a click on a column header puts the rows in that
-// column's order (and a second click reverses it), a stage page reorders only the ranking whose
-// header was clicked, and the player filter leaves exactly the rows of the players it names.
+// column's order (and a second click reverses it), on every kind of page and for every column; a
+// stage page reorders only the ranking whose header was clicked; and the player filter leaves
+// exactly the rows of the players it names.
 // Usage: node --test tables_test.js   (SITE_DIR in the environment: the generated html folder)
 'use strict';
 
@@ -61,6 +62,8 @@ function seconds(text) {
 }
 
 const byName = (a, b) => a.localeCompare(b, 'en', {sensitivity: 'base', numeric: true});
+// Also for Infinity, the value of a cell without a time.
+const byNumber = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
 
 function assertOrdered(values, compare, what) {
   for (let i = 1; i < values.length; i++) {
@@ -90,7 +93,7 @@ test('a standings page sorts by the clicked column, both ways, and back by rank'
 
   await clickHeader('Total');
   rows = await cells();
-  assertOrdered(rows.map((r) => seconds(r[2])), (a, b) => a - b, 'total times');
+  assertOrdered(rows.map((r) => seconds(r[2])), byNumber, 'total times');
   sameRows(rows, original);
 
   await clickHeader('Rank');
@@ -102,7 +105,7 @@ test('the keyboard sorts too: Enter on a header button', async () => {
   await tab.focus('table.sortable th:nth-child(3) button');
   await tab.keyboard.press('Enter');
   const points = (await cells()).map((r) => Number(r[2]));
-  assertOrdered(points, (a, b) => a - b, 'points');
+  assertOrdered(points, byNumber, 'points');
   assert.ok(points[0] < points[points.length - 1]);
 });
 
@@ -125,7 +128,7 @@ test('a stage page reorders only the difficulty whose header was clicked', async
   assert.ok(times.includes(Infinity), 'the example has players without a time on 00 Agent');
   const firstMissing = times.indexOf(Infinity);
   assert.ok(times.slice(firstMissing).every((t) => t === Infinity), 'no time stays last');
-  assertOrdered(times.slice(0, firstMissing), (a, b) => b - a, '00 Agent times, reversed');
+  assertOrdered(times.slice(0, firstMissing), (a, b) => byNumber(b, a), '00 Agent times, reversed');
   assert.deepEqual(pair(rows, 0).map((p) => p[0]), rows.map((r) => r[0]));
   assertOrdered(rows.map((r) => r[0]), byName, 'Agent keeps its own order');
 });
@@ -160,4 +163,36 @@ test('on a stage page the filter keeps every row in which the player holds a pla
   const everyMarit = original.flatMap((r) => names(r).filter((n) => n.includes('Marit')));
   assert.equal(rows.flatMap((r) => names(r).filter((n) => n.includes('Marit'))).length,
                everyMarit.length, 'none of her places is hidden');
+});
+
+test('every column of every kind of page sorts on the first click, rows kept whole', async () => {
+  const pages = ['roster.htm', 'stage1.htm', 'diffp-1.htm', 'difft-1.htm', 'elite.htm',
+                 'elite2.htm', 'leaders.htm'];
+  for (const file of pages) {
+    await open(file);
+    const tables = await tab.$$eval('table.sortable', (ts) => ts.map((t) => ({
+      heads: [...t.tHead.rows[0].cells].map((c) => c.textContent.trim()),
+      names: [...t.tHead.rows[0].cells].map((c) => c.classList.contains('name')),
+      group: Number(t.getAttribute('data-group')) || t.tHead.rows[0].cells.length,
+    })));
+    assert.ok(tables.length > 0, `${file} has sortable tables`);
+    for (const [t, {heads, names, group}] of tables.entries()) {
+      for (const [c, head] of heads.entries()) {
+        const before = await cells(t);
+        const nth = heads.slice(0, c).filter((h) => h === head).length;
+        await clickHeader(head, t, nth);
+        const rows = await cells(t);
+        const what = `${file}, table ${t}, column "${head}"`;
+        const first = c - c % group;
+        const chunk = (r) => r.slice(first, first + group);
+        sameRows(rows.map(chunk), before.map(chunk));
+        const values = rows.map((r) => r[c]);
+        if (!names[c] && values.every((v) => /^(\d|N\/A)/.test(v))) {
+          assertOrdered(values.map(seconds), byNumber, what);
+        } else {
+          assertOrdered(values, byName, what);
+        }
+      }
+    }
+  }
 });
