@@ -123,6 +123,9 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
     int status;
   };
   const std::string mark = "<!--ZOR INVALID Ann--!>\n";
+  int marker_line = 0;
+  const std::string unclosed =
+      without_last_closing_marker(platform::read_file(path("diff.bak")), &marker_line);
   const Case cases[] = {
       {"a page missing",
        [&] { std::filesystem::remove(path("lc/ann.htm")); },
@@ -183,13 +186,10 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
         "html/leaders.htm; the page was not written"},
        1},
       {"a row section never closed",
-       [&] {
-         std::string text = platform::read_file(path("diff.bak"));
-         text.erase(text.find("&&&</table>"), 3);
-         platform::write_file(path("diff.bak"), text);
-       },
-       {"STOP: Template diff.bak has an unpaired row marker (\"&&&\") at line 46: its row section "
-        "never ends; the page html/diffp-1.htm was not written"},
+       [&] { platform::write_file(path("diff.bak"), unclosed); },
+       {"STOP: Template diff.bak has an unpaired row marker (\"&&&\") at line " +
+        std::to_string(marker_line) +
+        ": its row section never ends; the page html/diffp-1.htm was not written"},
        1},
       {"a roster fault",
        [&] { platform::write_file(path("roster.txt"), "ann\nAnn\nA\n#FFF\n---\n???\n\n\n\n"); },

@@ -30,8 +30,8 @@ TEST_F(PublishedWholeTest, ARunThatStopsOnAnyPageLeavesEveryPageAsItWas) {
   };
   const std::string last_point_cut =
       elite.substr(0, elite.rfind("***")) + elite.substr(elite.rfind("***") + 3);
-  std::string unclosed = elite;
-  unclosed.erase(unclosed.find("&&&</table>", unclosed.find("&&&</table>") + 1), 3);
+  int line = 0;
+  const std::string unclosed = without_last_closing_marker(elite, &line);
   const Case cases[] = {
       {"elite.bak one point short", last_point_cut, leaders,
        "Template elite.bak has too few substitution points (\"***\") for html/elite.htm; the page "
@@ -39,8 +39,8 @@ TEST_F(PublishedWholeTest, ARunThatStopsOnAnyPageLeavesEveryPageAsItWas) {
       {"leaders.bak missing", elite, "",
        "Cannot read template leaders.bak: No such file or directory"},
       {"elite.bak's last row section never closed", unclosed, leaders,
-       "Template elite.bak has an unpaired row marker (\"&&&\") at line 87: its row section never "
-       "ends; the page html/elite.htm was not written"},
+       "Template elite.bak has an unpaired row marker (\"&&&\") at line " + std::to_string(line) +
+           ": its row section never ends; the page html/elite.htm was not written"},
   };
   for (const Case& c : cases) {
     platform::write_file(path("elite.bak"), c.elite);

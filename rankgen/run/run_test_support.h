@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -28,6 +29,15 @@ inline std::map<std::string, std::string> snapshot(const std::string& dir) {
     files[name] = entry.is_directory() ? "<folder>" : platform::read_file(entry.path().string());
   }
   return files;
+}
+
+/// `text` without the "&&&" that closes its last row section; *line is set to the line (from 1)
+/// of the marker that opens that section.
+inline std::string without_last_closing_marker(std::string text, int* line) {
+  const std::size_t closing = text.rfind("&&&");
+  const std::size_t opening = text.rfind("&&&", closing - 1);
+  *line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + opening, '\n'));
+  return text.erase(closing, 3);
 }
 
 class ExampleCommunityTest : public ::testing::Test {
