@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,19 +66,25 @@ std::vector<std::string> listing(const std::string& dir) {
   return names;
 }
 
+// Adds to `batch` a complete file dir/NAME holding "new NAME" for each of `names`.
+void add_new_files(AtomicBatch& batch, const std::string& dir,
+                   std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    AtomicWriter out;
+    ASSERT_TRUE(batch.open(out, dir + "/" + name));
+    out.write(std::string("new ") + name);
+    ASSERT_TRUE(batch.add(out, name));
+    EXPECT_FALSE(out.is_open());
+  }
+}
+
 TEST(AtomicBatch, NoTargetChangesBeforeCommitThenAllInOrder) {
   std::string dir = fresh_test_dir();
   write_file(dir + "/a", "old a");
   write_file(dir + "/b", "old b");
   {
     AtomicBatch batch;
-    for (const char* name : {"a", "b", "c"}) {
-      AtomicWriter out;
-      ASSERT_TRUE(batch.open(out, dir + "/" + name));
-      out.write(std::string("new ") + name);
-      ASSERT_TRUE(batch.add(out, name));
-      EXPECT_FALSE(out.is_open());
-    }
+    add_new_files(batch, dir, {"a", "b", "c"});
     EXPECT_EQ(batch.size(), 3u);
     EXPECT_EQ(read_file(dir + "/a"), "old a");
     EXPECT_EQ(entries(dir), 5);  // two targets and three complete temporaries
@@ -109,16 +116,11 @@ TEST(AtomicBatch, AFolderInATargetsPlaceFailsTheBatchBeforeAnyRename) {
   write_file(dir + "/a", "old a");
   write_file(dir + "/c", "old c");
   AtomicBatch batch;
-  for (const char* name : {"a", "b", "c"}) {
-    AtomicWriter out;
-    ASSERT_TRUE(batch.open(out, dir + "/" + name));
-    out.write(std::string("new ") + name);
-    ASSERT_TRUE(batch.add(out, std::string("file ") + name));
-  }
+  add_new_files(batch, dir, {"a", "b", "c"});
   std::string err;
   std::string failed;
   EXPECT_FALSE(batch.commit(&err, &failed));
-  EXPECT_EQ(failed, "file b");
+  EXPECT_EQ(failed, "b");
   EXPECT_FALSE(err.empty());
   EXPECT_EQ(listing(dir), (std::vector<std::string>{"a=old a", "b=", "c=old c"}));
 }

@@ -21,27 +21,13 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string_view kind_word(Finding::Kind kind) {
-  switch (kind) {
-    case Finding::Kind::kFailed:
-      return "FAILED";
-    case Finding::Kind::kUnused:
-      return "UNUSED";
-    case Finding::Kind::kStop:
-      return "STOP";
-    case Finding::Kind::kDoubt:
-      return "DOUBT";
-    case Finding::Kind::kMark:
-      return "MARK";
-    case Finding::Kind::kNearMiss:
-      return "NEAR-MISS";
-  }
-  return "";
-}
+// Indexed by Finding::Kind; the order must follow the enum.
+constexpr std::string_view kKindWords[] = {"FAILED", "UNUSED", "STOP",
+                                           "DOUBT",  "MARK",   "NEAR-MISS"};
 
 // The one place that writes a check line: "KIND name: file[:line]: text".
 std::string check_line(const Finding& finding, std::string_view player) {
-  std::string line(kind_word(finding.kind));
+  std::string line(kKindWords[static_cast<int>(finding.kind)]);
   line += ' ';
   line += player;
   line += ": ";
