@@ -196,11 +196,18 @@ class PageChecker {
 
   void doubt_time(int s, int d, const TimeReading& t, std::string_view text, bool ran_out) {
     if (t.source != TimeReading::Source::kTime) return;
+    const bool too_short = t.value != roster::kNoTime && t.value < kShortestLikelyTime;
+    // One remark is the usual "1:23 / 1:30" (the old time after the new); more, or one that
+    // leaves the row short of times, looks like the row's times written in one cell.
+    const bool later_missing = ran_out && d < roster::kDifficultyCount - 1;
+    const bool several = t.remarks >= 2 || (t.remarks == 1 && later_missing);
+    // Most times raise no doubt; only a doubt pays for its line.
+    if (!too_short && t.value != roster::kNoTime && !several) return;
     const std::string where = std::string(roster::stage_names[s]) + ", " +
                               std::string(roster::difficulty_names[d]) + ": \"";
     const std::string written = quote(trim(text.substr(t.begin, t.text_end - t.begin)));
     const int line = line_of(t.begin);
-    if (t.value != roster::kNoTime && t.value < kShortestLikelyTime) {
+    if (too_short) {
       add(Finding::Kind::kDoubt, line,
           where + written + "\" is read as " + std::to_string(t.value) +
               (t.value == 1 ? " second" : " seconds"));
@@ -208,10 +215,7 @@ class PageChecker {
       add(Finding::Kind::kDoubt, line,
           where + written + "\" counts as no time (a time runs from 0:01 to 59:58)");
     }
-    // One remark is the usual "1:23 / 1:30" (the old time after the new); more, or one that
-    // leaves the row short of times, looks like the row's times written in one cell.
-    const bool later_missing = ran_out && d < roster::kDifficultyCount - 1;
-    if (t.remarks >= 2 || (t.remarks == 1 && later_missing)) {
+    if (several) {
       add(Finding::Kind::kDoubt, line,
           where + quote(trim(text.substr(t.begin, t.end - t.begin))) + "\" holds several times; " +
               written + " is read and the rest taken as remarks on it");
