@@ -98,8 +98,10 @@ class PageChecker {
     add(roster::has_page_url(player_) ? Finding::Kind::kFailed : Finding::Kind::kUnused, line,
         std::move(text));
   }
+  // The scan of a prefix of the page never holds more than the scan of the whole page, which
+  // stayed within the capacity, so a buffer of the same capacity serves every prefix.
   int line_of(std::size_t text_offset) {
-    if (!scratch_) scratch_ = std::make_unique<PageText>(static_cast<int>(source_.text.size()) + 1);
+    if (!scratch_) scratch_ = std::make_unique<PageText>(text_.capacity());
     return source_line_of(source_.text, text_offset, *scratch_);
   }
   std::string stage(int s) const { return "'" + std::string(roster::stage_names[s]) + "'"; }
@@ -118,11 +120,12 @@ class PageChecker {
     if (source_.text.empty()) return fail(0, "the page is empty");
     if (text.empty()) {
       if (!holds_table(source_.text)) return fail(0, "the page holds no table");
-      PageText unlimited(static_cast<int>(source_.text.size()) + 1);
-      scan_page_source(source_.text, unlimited);
-      if (unlimited.length() > 0) {
-        return fail(0, "the page is too large: its table text passes the limit of " +
-                           std::to_string(text_.capacity()) + " characters");
+      // The scan can only reach its capacity on a page at least that long; a table without any
+      // text in it ("<table</table>") is the one other way to an empty text.
+      if (source_.text.size() >= static_cast<std::size_t>(text_.capacity())) {
+        return fail(0, "the page is too large: the run reads at most " +
+                           std::to_string(text_.capacity()) +
+                           " characters of its tables and of the text before and between them");
       }
       return fail(0, "the page's tables hold no text");
     }

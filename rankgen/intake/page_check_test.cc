@@ -91,7 +91,8 @@ TEST_F(PageCheckTest, WhyAPageFails) {
       {"<p>Dam 1:00 1:01 1:02</p>\n", 1000000, "FAILED 0: the page holds no table"},
       {"<TABLE</table>", 1000000, "FAILED 0: the page's tables hold no text"},
       {page(), 200,
-       "FAILED 0: the page is too large: its table text passes the limit of 200 characters"},
+       "FAILED 0: the page is too large: the run reads at most 200 characters of its tables and "
+       "of the text before and between them"},
       {"<table>\n<tr><td>Level</td><td>Agent</td></tr>\n</table>", 1000000,
        "FAILED 1: no table row names 'Dam'; the table text begins \">\""},
       // The lines run out: the failure is where the rows end.
