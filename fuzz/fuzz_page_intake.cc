@@ -2,7 +2,8 @@
 // text must be tidy whatever the page holds (no white space at either end or twice in a row, no
 // upper-case letter, within the capacity, a NUL after it), and every time the parser takes from
 // it must be one a page can give: 1 to 3598 seconds, or no time. The first byte picks a small
-// capacity, so that pages of a few hundred bytes reach the limit the run sets at a million.
+// capacity, so that pages of a few hundred bytes reach the limit the run sets at a million. The
+// vector and the portable way of searching must give the same text.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static rankgen::PageText full;  // the run's size, allocated once
   rankgen::PageText small(capacity == roster::kPageTextCapacity ? 0 : capacity);
   rankgen::PageText& text = capacity == roster::kPageTextCapacity ? full : small;
-  rankgen::scan_page_source(page, text);
+  rankgen::scan_page_source(page, text, platform::ByteSearch::kVector);
+  static rankgen::PageText full_portable;
+  rankgen::PageText small_portable(capacity == roster::kPageTextCapacity ? 0 : capacity);
+  rankgen::PageText& portable =
+      capacity == roster::kPageTextCapacity ? full_portable : small_portable;
+  rankgen::scan_page_source(page, portable, platform::ByteSearch::kPortable);
 
   std::string_view t = text.view();
+  if (portable.view() != t) fail("the portable search gives another text", t);
   if (text.length() < 0 || text.length() > text.capacity()) fail("length beyond capacity", t);
   if (text.c_str()[text.length()] != '\0') fail("no NUL after the text", t);
   if (!t.empty() && (is_white(t.front()) || is_white(t.back()))) fail("white space at an end", t);

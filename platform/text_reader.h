@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_search.h"
+
 namespace platform {
 
 inline constexpr unsigned char kCtrlZ = 26;
@@ -37,6 +39,9 @@ class TextReader {
   /// REQUIRES: `text` outlives the reading.
   void open_memory(std::string_view text);
   void close();
+  /// How blocks read from a file are searched for carriage returns and Ctrl-Z (tests compare
+  /// both ways); the build's default unless set.
+  void set_byte_search(ByteSearch how) { search_ = how; }
   bool is_open() const { return fd_ >= 0 || memory_; }
 
   /// The next stretch of text, carriage returns already dropped. Empty only at the end of the text
@@ -70,6 +75,7 @@ class TextReader {
   std::size_t end_ = 0;
   bool ended_ = false;  // nothing more will come from the source
   bool failed_ = false;
+  ByteSearch search_ = kDefaultByteSearch;
 };
 
 }  // namespace platform
