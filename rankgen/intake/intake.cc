@@ -42,14 +42,16 @@ struct PageReading {
   // The record's times with what the page gave written over them: after a failed reading the
   // stages found before the failure count, as the saved times reading starts from them.
   std::array<roster::DifficultyBlock, roster::kDifficultyCount> difficulty{};
-  std::string messages;     // what the reading reported, in order
-  std::vector<int> marked;  // players named in a moderator's marks
+  bool saved_file_current = false;  // the saved file already holds these times
+  std::string messages;             // what the reading reported, in order
+  std::vector<int> marked;          // players named in a moderator's marks
 };
 
-// The steps of one player that only read the table and files: the page is scanned and parsed
-// and, for a moderator whose page read well, searched for marks.
+// The steps of one player that only read the table and files: the page is scanned and parsed;
+// after a good reading the saved file is compared with the times (when unchanged files may be
+// kept) and a moderator's page is searched for marks.
 void read_player(const roster::PlayerTable& table, int i, PageText& text,
-                 const platform::WorkDir& dir, PageReading& out) {
+                 const platform::WorkDir& dir, bool keep_unchanged, PageReading& out) {
   const roster::PlayerRecord& player = table[i];
   roster::PlayerRecord times;
   times.difficulty = player.difficulty;
@@ -58,18 +60,23 @@ void read_player(const roster::PlayerTable& table, int i, PageText& text,
   out.difficulty = times.difficulty;
   out.good = found == roster::kStageCount;
   if (!out.good && found > 0) out.messages = stage_error_message(found, player.display_name);
-  if (out.good && player.is_moderator) find_invalid_marks(table, i, dir, text, &out.marked);
+  if (!out.good) return;
+  if (keep_unchanged) out.saved_file_current = saved_file_holds(player, dir, SavedTimesText(times));
+  if (player.is_moderator) find_invalid_marks(table, i, dir, text, &out.marked);
 }
 
 // The steps of one player that the run orders: messages, the saved times file, the marks.
 bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading,
                    const platform::WorkDir& dir, const platform::MessageSink& messages,
-                   bool keep_unchanged, std::string* err) {
+                   std::string* err) {
   roster::PlayerRecord& player = table[i];
   player.difficulty = reading.difficulty;
   if (!reading.messages.empty()) messages(reading.messages);
   if (reading.good) {
-    if (!save_times(player, dir, err, keep_unchanged)) return false;
+    if (!reading.saved_file_current &&
+        !replace_saved_file(player, dir, SavedTimesText(player), err)) {
+      return false;
+    }
     for (int marked : reading.marked) table[marked].invalidated = 1;
     return true;
   }
@@ -84,8 +91,12 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
 // a reading only once it is ready.
 class ParallelIntake {
  public:
-  ParallelIntake(const roster::PlayerTable& table, const platform::WorkDir& dir, int workers)
-      : table_(table), dir_(dir), readings_(static_cast<std::size_t>(table.player_count())) {
+  ParallelIntake(const roster::PlayerTable& table, const platform::WorkDir& dir,
+                 bool keep_unchanged, int workers)
+      : table_(table),
+        dir_(dir),
+        keep_unchanged_(keep_unchanged),
+        readings_(static_cast<std::size_t>(table.player_count())) {
     // Each worker asks for the page a little beyond those the workers hold, so that a page
     // waiting on the disk is on its way before anyone needs it.
     read_ahead_ = 2 * workers;
@@ -117,7 +128,7 @@ class ParallelIntake {
             dir_.path(platform::player_page_name(table_[i + read_ahead_].page_id)));
       }
       PageReading& r = readings_[static_cast<std::size_t>(i)];
-      read_player(table_, i, text, dir_, r);
+      read_player(table_, i, text, dir_, keep_unchanged_, r);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         r.ready.store(true, std::memory_order_release);
@@ -128,6 +139,7 @@ class ParallelIntake {
 
   const roster::PlayerTable& table_;
   const platform::WorkDir& dir_;
+  const bool keep_unchanged_;
   std::vector<PageReading> readings_;
   int read_ahead_ = 0;
   std::atomic<int> next_{0};
@@ -151,15 +163,15 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   if (workers <= 1) {
     for (int i = 0; i < count; ++i) {
       PageReading reading;
-      read_player(table, i, text, dir, reading);
-      if (!settle_player(table, i, reading, dir, messages, keep_unchanged, err)) return false;
+      read_player(table, i, text, dir, keep_unchanged, reading);
+      if (!settle_player(table, i, reading, dir, messages, err)) return false;
     }
   } else {
     // A fatal stop returns at once: the workers are stopped, and no player after this one is
     // settled, so no saved file is written for them.
-    ParallelIntake intake(table, dir, workers);
+    ParallelIntake intake(table, dir, keep_unchanged, workers);
     for (int i = 0; i < count; ++i) {
-      if (!settle_player(table, i, intake.wait_for(i), dir, messages, keep_unchanged, err)) {
+      if (!settle_player(table, i, intake.wait_for(i), dir, messages, err)) {
         return false;
       }
     }
