@@ -17,8 +17,8 @@ std::size_t cut_at_ctrl_z(const char* data, std::size_t n, bool* found) {
   return z ? static_cast<const char*>(z) - data : n;
 }
 
-// Drops the carriage returns of data[0, n) in place and cuts it at a Ctrl-Z byte, in one pass
-// that stops at either; returns the new length and sets *found when a Ctrl-Z was met.
+}  // namespace
+
 std::size_t clean_block(char* data, std::size_t n, bool* found, ByteSearch how) {
   *found = false;
   char* out = data;
@@ -39,8 +39,6 @@ std::size_t clean_block(char* data, std::size_t n, bool* found, ByteSearch how) 
   }
   return static_cast<std::size_t>(out - data);
 }
-
-}  // namespace
 
 TextReader::~TextReader() { close(); }
 

@@ -21,6 +21,12 @@ namespace platform {
 
 inline constexpr unsigned char kCtrlZ = 26;
 
+/// Drops the carriage returns of data[0, n) in place and cuts it at its first Ctrl-Z byte, in one
+/// pass that stops at either; returns the length left and sets *ctrl_z when a Ctrl-Z was met.
+/// Every block read from a file goes through it.
+std::size_t clean_block(char* data, std::size_t n, bool* ctrl_z,
+                        ByteSearch how = kDefaultByteSearch);
+
 class TextReader {
  public:
   /// Size of one read from the file.
