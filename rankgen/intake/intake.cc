@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -100,12 +101,21 @@ class ParallelIntake {
     // Each worker asks for the page a little beyond those the workers hold, so that a page
     // waiting on the disk is on its way before anyone needs it.
     read_ahead_ = 2 * workers;
-    for (int w = 0; w < workers; ++w) threads_.emplace_back([this] { work(); });
+    for (int w = 0; w < workers; ++w) {
+      try {
+        threads_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;  // the system gives no more threads; those started do the work
+      }
+    }
   }
   ~ParallelIntake() {
     stop_.store(true);
     for (std::thread& t : threads_) t.join();
   }
+
+  /// False when not even one worker could be started; then nothing is read.
+  bool started() const { return !threads_.empty(); }
 
   const PageReading& wait_for(int i) {
     PageReading& r = readings_[static_cast<std::size_t>(i)];
@@ -160,20 +170,23 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   const bool keep_unchanged = page_dir_takes_files(dir);
   const int count = table.player_count();
   if (workers <= 0) workers = intake_workers(count);
-  if (workers <= 1) {
+  bool settled = false;
+  if (workers > 1) {
+    // A fatal stop returns at once: the workers are stopped, and no player after this one is
+    // settled, so no saved file is written for them.
+    ParallelIntake intake(table, dir, keep_unchanged, workers);
+    if (intake.started()) {
+      for (int i = 0; i < count; ++i) {
+        if (!settle_player(table, i, intake.wait_for(i), dir, messages, err)) return false;
+      }
+      settled = true;
+    }
+  }
+  if (!settled) {
     for (int i = 0; i < count; ++i) {
       PageReading reading;
       read_player(table, i, text, dir, keep_unchanged, reading);
       if (!settle_player(table, i, reading, dir, messages, err)) return false;
-    }
-  } else {
-    // A fatal stop returns at once: the workers are stopped, and no player after this one is
-    // settled, so no saved file is written for them.
-    ParallelIntake intake(table, dir, keep_unchanged, workers);
-    for (int i = 0; i < count; ++i) {
-      if (!settle_player(table, i, intake.wait_for(i), dir, messages, err)) {
-        return false;
-      }
     }
   }
   // Only now, so that a mark counts wherever its target stands in the table, and the target's
