@@ -87,9 +87,9 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
 
 // Workers read the pages in parallel, each into its own page buffer, claiming players in table
 // order; the calling thread settles them in that order as their readings come in. Workers only
-// read the table (names, page ids, the moderator flag) and write only the reading of the player
-// they claimed; the calling thread writes the times and `invalidated`, which no worker reads, and
-// a reading only once it is ready.
+// read the table (names, page ids, the moderator flag, and the times of the player they claimed)
+// and write only that player's reading. The calling thread writes a player's times only once the
+// reading is ready, and `invalidated`, which no worker reads.
 class ParallelIntake {
  public:
   ParallelIntake(const roster::PlayerTable& table, const platform::WorkDir& dir,
