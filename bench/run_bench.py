@@ -5,8 +5,9 @@ the two measured in turn within one loop so that a change in the machine's load 
 
 - warm: the page cache holds the community; rankgen on all cores and pinned to 2 cores
   (taskset -c 0,1);
-- cold: before each cat and each run the community's own files are dropped from the page cache
-  (EVICT, posix_fadvise DONTNEED on each file; nothing else of the cache is touched);
+- cold: before each cat and each run (on all cores and on 2) the community's own files are
+  dropped from the page cache (EVICT, posix_fadvise DONTNEED on each file; nothing else of the
+  cache is touched);
 - changed: every saved times file differs from what the page gives (a line feed is appended and
   synced before each run), as on a day when every player improved; compared with FLOOR, a plain C
   loop that replaces the same files by temporary file and rename;
@@ -83,12 +84,14 @@ def main():
     def evict():
         subprocess.run([evict_program] + community_files(community), check=True)
 
-    cold_cats, cold_runs = [], []
+    cold_cats, cold_runs, cold_runs2 = [], [], []
     for _ in range(args.runs):
         evict()
         cold_cats.append(timed(cat, community, shell=True))
         evict()
         cold_runs.append(timed([rankgen], community))
+        evict()
+        cold_runs2.append(timed(pinned, community))
 
     saved = sorted(os.path.join(lc, f) for f in os.listdir(lc) if f.endswith(".bak"))
 
@@ -117,8 +120,9 @@ def main():
     print("medians of %d alternating runs" % args.runs)
     print("  warm: cat %.3f s, rankgen %.3f s (ratio %.2f), on 2 cores %.3f s (ratio %.2f)"
           % (med(cats), med(runs), med(runs) / med(cats), med(runs2), med(runs2) / med(cats)))
-    print("  cold: cat %.3f s, rankgen %.3f s (ratio %.2f)"
-          % (med(cold_cats), med(cold_runs), med(cold_runs) / med(cold_cats)))
+    print("  cold: cat %.3f s, rankgen %.3f s (ratio %.2f), on 2 cores %.3f s (ratio %.2f)"
+          % (med(cold_cats), med(cold_runs), med(cold_runs) / med(cold_cats), med(cold_runs2),
+             med(cold_runs2) / med(cold_cats)))
     print("  every saved times file changed: rankgen %.3f s, floor %.3f s (ratio %.2f)"
           % (med(changed), med(floor), med(changed) / med(floor)))
     print("  peak resident memory (largest of %d runs): %.1f MB" % (len(rss), max(rss) / 1024))
