@@ -25,14 +25,6 @@ bool mark_name(std::string_view tag, std::string_view* name) {
   return true;
 }
 
-void apply_mark(std::string_view tag, roster::PlayerTable& table) {
-  std::string_view name;
-  if (!mark_name(tag, &name)) return;
-  for (roster::PlayerRecord& player : table.records) {
-    if (roster::compare_names(name, player.display_name) == 0) player.invalidated = 1;
-  }
-}
-
 // Calls visit(tag, offset) for every complete tag of what `reader` yields: the text after its "<"
 // up to and including its ">", and the offset of the "<" in the text. A tag that would hold more
 // than scratch.capacity() characters ends the search; one cut short by the end is not visited.
@@ -143,12 +135,6 @@ std::string near_miss_reason(std::string_view tag, std::string_view exact_name) 
 
 }  // namespace
 
-void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable& table,
-                              PageText& scratch) {
-  visit_tags(reader, scratch,
-             [&table](std::string_view tag, std::size_t) { apply_mark(tag, table); });
-}
-
 std::vector<MarkReading> read_marks(platform::TextReader& reader, const roster::PlayerTable& table,
                                     PageText& scratch) {
   std::vector<MarkReading> marks;
@@ -177,11 +163,39 @@ std::vector<MarkReading> read_marks(platform::TextReader& reader, const roster::
   return marks;
 }
 
-void apply_invalid_marks(roster::PlayerTable& table, int moderator, const platform::WorkDir& dir,
-                         PageText& scratch) {
+namespace {
+
+// Every player named in a mark goes into *marked, in the order of the marks.
+void find_invalid_marks_from(platform::TextReader& reader, const roster::PlayerTable& table,
+                             PageText& scratch, std::vector<int>* marked) {
+  visit_tags(reader, scratch, [&](std::string_view tag, std::size_t) {
+    std::string_view name;
+    if (!mark_name(tag, &name)) return;
+    for (int i : players_named(name, table)) marked->push_back(i);
+  });
+}
+
+}  // namespace
+
+void find_invalid_marks(const roster::PlayerTable& table, int moderator,
+                        const platform::WorkDir& dir, PageText& scratch, std::vector<int>* marked) {
   platform::TextReader reader;
   if (!reader.open(dir.path(platform::player_page_name(table[moderator].page_id)))) return;
-  apply_invalid_marks_from(reader, table, scratch);
+  find_invalid_marks_from(reader, table, scratch, marked);
+}
+
+void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable& table,
+                              PageText& scratch) {
+  std::vector<int> marked;
+  find_invalid_marks_from(reader, table, scratch, &marked);
+  for (int i : marked) table[i].invalidated = 1;
+}
+
+void apply_invalid_marks(roster::PlayerTable& table, int moderator, const platform::WorkDir& dir,
+                         PageText& scratch) {
+  std::vector<int> marked;
+  find_invalid_marks(table, moderator, dir, scratch, &marked);
+  for (int i : marked) table[i].invalidated = 1;
 }
 
 }  // namespace rankgen

@@ -26,6 +26,12 @@ namespace rankgen {
 void apply_invalid_marks(roster::PlayerTable& table, int moderator, const platform::WorkDir& dir,
                          PageText& scratch);
 
+/// The same search, reading the table only: the index of every player named in a mark goes into
+/// *marked, in the order of the marks (a player named twice, twice). The intake runs it beside
+/// other pages and sets the flags in player order.
+void find_invalid_marks(const roster::PlayerTable& table, int moderator,
+                        const platform::WorkDir& dir, PageText& scratch, std::vector<int>* marked);
+
 /// The same search on what `reader` yields (tests and fuzzing).
 void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable& table,
                               PageText& scratch);

@@ -79,7 +79,7 @@ class PageChecker {
     }
     scan_page_source(source_.text, text_);
     const std::string_view text = text_.view();
-    const PageReading reading = read_page_details(text, player_);
+    const PageDetail reading = read_page_details(text, player_);
     check_.reads_well = reading.stages_found == roster::kStageCount;
     if (check_.reads_well) {
       doubt_readings(reading, text);
@@ -116,7 +116,7 @@ class PageChecker {
     return text;
   }
 
-  void explain_failure(const PageReading& reading, std::string_view text) {
+  void explain_failure(const PageDetail& reading, std::string_view text) {
     if (source_.text.empty()) return fail(0, "the page is empty");
     if (text.empty()) {
       if (!holds_table(source_.text)) return fail(0, "the page holds no table");
@@ -135,7 +135,7 @@ class PageChecker {
       return fail(line_of(0), "no table row names " + stage(0) + "; the table text begins \"" +
                                   quote(text.substr(0, lf)) + "\"");
     }
-    const RowReading& last = reading.rows[missing - 1];
+    const RowDetail& last = reading.rows[missing - 1];
     std::string why = "stage " + stage(missing) + " not found: ";
     int line = 0;
     if (last.line_end < text.size()) {
@@ -158,7 +158,7 @@ class PageChecker {
 
   // The start of a line before the last stage row found that names stage `missing` and was
   // passed over: a row out of stage order.
-  std::optional<std::size_t> earlier_row(const PageReading& reading, std::string_view text,
+  std::optional<std::size_t> earlier_row(const PageDetail& reading, std::string_view text,
                                          int missing) const {
     std::size_t used = 0;
     for (std::size_t begin = 0; begin < reading.rows[missing - 1].line_begin;) {
@@ -176,12 +176,12 @@ class PageChecker {
     return std::nullopt;
   }
 
-  void doubt_readings(const PageReading& reading, std::string_view text) {
+  void doubt_readings(const PageDetail& reading, std::string_view text) {
     for (int s = 0; s < roster::kStageCount; ++s) {
-      const RowReading& row = reading.rows[s];
+      const RowDetail& row = reading.rows[s];
       bool ran_out = false;
       for (int d = roster::kDifficultyCount - 1; d >= 0; --d) {
-        if (row.times[d].source == TimeReading::Source::kLineEnd) ran_out = true;
+        if (row.times[d].source == TimeDetail::Source::kLineEnd) ran_out = true;
       }
       for (int d = 0; d < roster::kDifficultyCount; ++d) {
         doubt_time(s, d, row.times[d], text, ran_out);
@@ -197,8 +197,8 @@ class PageChecker {
     doubt_second_table(reading, text);
   }
 
-  void doubt_time(int s, int d, const TimeReading& t, std::string_view text, bool ran_out) {
-    if (t.source != TimeReading::Source::kTime) return;
+  void doubt_time(int s, int d, const TimeDetail& t, std::string_view text, bool ran_out) {
+    if (t.source != TimeDetail::Source::kTime) return;
     const bool too_short = t.value != roster::kNoTime && t.value < kShortestLikelyTime;
     // One remark is the usual "1:23 / 1:30" (the old time after the new); more, or one that
     // leaves the row short of times, looks like the row's times written in one cell.
@@ -225,15 +225,15 @@ class PageChecker {
     }
   }
 
-  void doubt_second_table(const PageReading& reading, std::string_view text) {
+  void doubt_second_table(const PageDetail& reading, std::string_view text) {
     if (reading.unvisited_begin >= text.size()) return;
     roster::PlayerRecord ignored;
     std::string_view rest = text.substr(reading.unvisited_begin);
-    PageReading again = read_page_details(rest, ignored);
+    PageDetail again = read_page_details(rest, ignored);
     for (int s = 0; s < again.stages_found; ++s) {
-      for (const TimeReading& t : again.rows[s].times) {
-        if (t.source != TimeReading::Source::kTime) continue;
-        const RowReading& first = again.rows[0];
+      for (const TimeDetail& t : again.rows[s].times) {
+        if (t.source != TimeDetail::Source::kTime) continue;
+        const RowDetail& first = again.rows[0];
         std::string_view line = rest.substr(first.line_begin, first.line_end - first.line_begin);
         add(Finding::Kind::kDoubt, line_of(reading.unvisited_begin + first.name_begin),
             "a second times table is never read: its rows (\"" + quote(line) +

@@ -133,7 +133,7 @@ std::array<std::int32_t, roster::kDifficultyCount> read_times(std::string_view r
         const std::size_t begin = in.p;
         in.skip_word();
         if constexpr (Observer::kActive) {
-          observer.difficulty(d, TimeReading::Source::kNoTimeText, begin, in.p, 0, roster::kNoTime);
+          observer.difficulty(d, TimeDetail::Source::kNoTimeText, begin, in.p, 0, roster::kNoTime);
         }
         break;
       }
@@ -142,7 +142,7 @@ std::array<std::int32_t, roster::kDifficultyCount> read_times(std::string_view r
         const std::int64_t seconds = read_time(in, observer);
         times[d] = time_or_no_time(seconds, stage, d);
         if constexpr (Observer::kActive) {
-          observer.difficulty(d, TimeReading::Source::kTime, begin, in.p, seconds, times[d]);
+          observer.difficulty(d, TimeDetail::Source::kTime, begin, in.p, seconds, times[d]);
         }
         break;
       }
@@ -188,12 +188,12 @@ int parse_text(std::string_view text, roster::PlayerRecord& player, Observer& ob
   return stage;
 }
 
-// Collects a PageReading. Offsets from the hooks are relative to the row's rest or to the text;
+// Collects a PageDetail. Offsets from the hooks are relative to the row's rest or to the text;
 // the reading holds them relative to the text.
 struct DetailObserver {
   static constexpr bool kActive = true;
-  PageReading* reading;
-  RowReading* row_ = nullptr;
+  PageDetail* reading;
+  RowDetail* row_ = nullptr;
   std::size_t rest_begin = 0;
   std::size_t time_text_end = 0;
   int remarks = 0;
@@ -203,22 +203,22 @@ struct DetailObserver {
     remarks = 0;
   }
   void remark() { ++remarks; }
-  void difficulty(int d, TimeReading::Source source, std::size_t begin, std::size_t end,
+  void difficulty(int d, TimeDetail::Source source, std::size_t begin, std::size_t end,
                   std::int64_t seconds, std::int32_t value) {
-    TimeReading& t = row_->times[d];
+    TimeDetail& t = row_->times[d];
     t.source = source;
     t.begin = rest_begin + begin;
     t.end = rest_begin + end;
-    t.text_end = source == TimeReading::Source::kTime ? time_text_end : t.end;
+    t.text_end = source == TimeDetail::Source::kTime ? time_text_end : t.end;
     t.written = seconds;
     t.value = value;
-    t.remarks = source == TimeReading::Source::kTime ? remarks : 0;
+    t.remarks = source == TimeDetail::Source::kTime ? remarks : 0;
   }
   void row_done(std::size_t p) { row_->unused_begin = rest_begin + p; }
   void row(int stage, std::size_t line_begin, std::size_t line_size, std::size_t name_at,
            std::size_t name_end) {
     row_ = &reading->rows[stage];
-    *row_ = RowReading{};
+    *row_ = RowDetail{};
     row_->line_begin = line_begin;
     row_->line_end = line_begin + line_size;
     row_->name_begin = line_begin + name_at;
@@ -242,8 +242,8 @@ int parse_page_text(std::string_view text, roster::PlayerRecord& player) {
   return parse_text(text, player, none);
 }
 
-PageReading read_page_details(std::string_view text, roster::PlayerRecord& player) {
-  PageReading reading;
+PageDetail read_page_details(std::string_view text, roster::PlayerRecord& player) {
+  PageDetail reading;
   DetailObserver observer{&reading};
   parse_text(text, player, observer);
   return reading;
