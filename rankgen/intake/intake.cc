@@ -29,7 +29,7 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
       if (!save_times(player, dir, err, keep_unchanged)) return false;
       if (player.is_moderator) apply_invalid_marks(table, i, dir, text);
     } else {
-      if (roster::has_page_url(player)) messages("FAILED " + player.display_name + "\n");
+      if (roster::has_page_url(player)) platform::send(messages, "FAILED " + player.display_name);
       if (!load_saved_times(player, dir, err)) return false;
     }
   }

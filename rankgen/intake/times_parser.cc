@@ -166,7 +166,7 @@ std::string stage_error_message(int stage, std::string_view display_name) {
   message += roster::stage_names[stage];
   message += "' from ";
   message += display_name;
-  message += ".\n";
+  message += '.';
   return message;
 }
 
@@ -176,7 +176,7 @@ bool read_page_times(roster::PlayerTable& table, int index, PageText& text,
   scan_page(player, dir, text);
   int found = parse_page_text(text.view(), player);
   if (found == roster::kStageCount) return true;
-  if (found > 0) messages(stage_error_message(found, player.display_name));
+  if (found > 0) platform::send(messages, stage_error_message(found, player.display_name));
   return false;
 }
 
