@@ -151,13 +151,7 @@ int parse_page_text(std::string_view text, roster::PlayerRecord& player) {
       break;
     }
   }
-  if (stage == roster::kStageCount) {
-    for (roster::DifficultyBlock& block : player.difficulty) {
-      std::int32_t total = 0;
-      for (std::int32_t t : block.stage_time) total += t;
-      block.total_time = total;
-    }
-  }
+  if (stage == roster::kStageCount) roster::sum_total_times(player);
   return stage;
 }
 
