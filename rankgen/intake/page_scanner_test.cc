@@ -90,9 +90,10 @@ TEST(ScanPage, GivesUpAtTheCapacity) {
 }
 
 TEST(ScanPage, ReadsThePlayersPageFile) {
-  std::string root = platform::fresh_test_dir();
+  const platform::TestDir test_dir;
+  const std::string& root = test_dir.root();
   std::filesystem::create_directories(root + "/lc");
-  std::ofstream(root + "/lc/p7.htm", std::ios::binary) << "<table><td>Dam\r\n1:05</table>";
+  platform::write_file(root + "/lc/p7.htm", "<table><td>Dam\r\n1:05</table>");
   roster::PlayerRecord player;
   player.page_id = "p7";
   PageText text;
@@ -240,7 +241,8 @@ TEST(ScanPage, AgreesWithTheLiteralRulesOnRandomPages) {
 // A page file is read in blocks; a piece with a meaning of its own that a block boundary cuts
 // must read as if whole.
 TEST(ScanPage, PiecesCutByABlockBoundary) {
-  std::string root = platform::fresh_test_dir();
+  const platform::TestDir test_dir;
+  const std::string& root = test_dir.root();
   std::filesystem::create_directories(root + "/lc");
   roster::PlayerRecord player;
   player.page_id = "cut";

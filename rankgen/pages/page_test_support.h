@@ -40,7 +40,7 @@ inline LocalClock fixed_clock() {
 class PageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_.root = platform::fresh_test_dir();
+    dir_ = test_dir_.work_dir();
     ASSERT_TRUE(platform::ensure_directory(dir_.path("html")));
     install_test_templates(dir_);
   }
@@ -93,6 +93,7 @@ class PageTest : public ::testing::Test {
 
   PageContext context(TemplateExpander& expander) const { return {expander, dir_, clock_}; }
 
+  const platform::TestDir test_dir_;
   platform::WorkDir dir_;
   Standings standings_;
   LocalClock clock_ = fixed_clock();
