@@ -52,9 +52,9 @@ TEST_F(FetchScript, AwkwardAddressesMatchTheGoldenScripts) {
   write_file(path("roster.txt"), read_file(TEST_SOURCE_DIR "/testdata/roster.txt"));
   ASSERT_EQ(run(), 0) << messages_;
   EXPECT_EQ(messages_, "");
-  EXPECT_EQ(read_file(path("tuk2.bat")), read_file(TEST_SOURCE_DIR "/testdata/tuk2.bat"));
+  platform::expect_golden(read_file(path("tuk2.bat")), TEST_SOURCE_DIR "/testdata/tuk2.bat");
   ASSERT_TRUE(kWritesShellScript);
-  EXPECT_EQ(read_file(path("tuk2.sh")), read_file(TEST_SOURCE_DIR "/testdata/tuk2.sh"));
+  platform::expect_golden(read_file(path("tuk2.sh")), TEST_SOURCE_DIR "/testdata/tuk2.sh");
   EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh", "lc"}));
 
   mode_t mask = ::umask(0);

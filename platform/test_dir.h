@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -95,6 +96,15 @@ inline std::set<std::string> entries(const std::string& dir) {
     names.insert(it->path().filename().string());
   }
   return names;
+}
+
+/// Compares `actual` with the golden file `golden_path`. With RANKGEN_UPDATE_GOLDEN set (not
+/// empty) in the environment the golden file is rewritten with `actual` instead; review the
+/// difference before keeping it. tests/example_site_golden_test.sh reads the same switch.
+inline void expect_golden(const std::string& actual, const std::string& golden_path) {
+  const char* update = std::getenv("RANKGEN_UPDATE_GOLDEN");
+  if (update != nullptr && *update != '\0') write_file(golden_path, actual);
+  EXPECT_EQ(actual, read_file(golden_path)) << "against " << golden_path;
 }
 
 /// Runs the shell command `command` in folder `dir`; returns its exit status (-1 when it did not

@@ -105,15 +105,10 @@ TEST(ScanPage, ReadsThePlayersPageFile) {
 }
 
 TEST(ScanPage, WholePageMatchesGolden) {
-  std::ifstream page(TEST_SOURCE_DIR "/testdata/scan_mixed.htm", std::ios::binary);
-  std::ifstream golden(TEST_SOURCE_DIR "/testdata/scan_mixed.txt", std::ios::binary);
-  ASSERT_TRUE(page && golden);
-  std::stringstream source, expected;
-  source << page.rdbuf();
-  expected << golden.rdbuf();
-  std::string want = expected.str();
-  if (!want.empty() && want.back() == '\n') want.pop_back();  // the file's own last line end
-  EXPECT_EQ(scan(source.str()), want);
+  const std::string page = platform::read_file(TEST_SOURCE_DIR "/testdata/scan_mixed.htm");
+  ASSERT_FALSE(page.empty());
+  // The golden file ends its last line; the scanned text does not.
+  platform::expect_golden(scan(page) + "\n", TEST_SOURCE_DIR "/testdata/scan_mixed.txt");
 }
 
 // The scanner read word for word: every character stored, then dropped or rewritten. The real

@@ -61,13 +61,11 @@ class PageTest : public ::testing::Test {
 
   std::string page(const std::string& name) const { return platform::read_file(dir_.path(name)); }
 
-  /// Compares the written page `name` with testdata/`golden`. With RANKGEN_UPDATE_GOLDEN set in
-  /// the environment the golden file is rewritten instead (review the difference before keeping
-  /// it).
+  /// Compares the written page `name` with testdata/`golden` (platform::expect_golden, so
+  /// RANKGEN_UPDATE_GOLDEN rewrites it).
   void expect_golden(const std::string& name, const std::string& golden) const {
-    const std::string written = page(name);
-    if (std::getenv("RANKGEN_UPDATE_GOLDEN")) platform::write_file(testdata(golden), written);
-    EXPECT_EQ(written, platform::read_file(testdata(golden))) << name << " against " << golden;
+    SCOPED_TRACE(name);
+    platform::expect_golden(page(name), testdata(golden));
   }
 
   /// The standings of `players`, computed into standings_.

@@ -49,8 +49,8 @@ TEST_F(RosterPageTest, RowsShowLinksOrPlaceholders) {
   };
   std::string err;
   ASSERT_TRUE(write(table, &err)) << err;
-  EXPECT_EQ(platform::read_file(dir_.path("html/roster.htm")),
-            platform::read_file(std::string(TEST_SOURCE_DIR) + "/testdata/roster.htm"));
+  platform::expect_golden(platform::read_file(dir_.path("html/roster.htm")),
+                          TEST_SOURCE_DIR "/testdata/roster.htm");
 }
 
 TEST_F(RosterPageTest, EmptyRosterKeepsTheTextAroundTheRows) {
