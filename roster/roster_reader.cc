@@ -5,12 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/messages.h"
 #include "platform/text_reader.h"
 
 namespace roster {
 namespace {
-
-constexpr std::string_view kRosterError = "Error in roster.txt";
 
 // Some editors begin a UTF-8 file with this mark; it is not text of the first line.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -69,15 +68,15 @@ class PageIdRegister {
     auto [it, added] = first_entry_.emplace(std::move(key), entry);
     if (added) return true;
     const PlayerRecord& earlier = table[it->second - 1];
-    std::string both = std::string(kRosterError) + ": entries " + std::to_string(it->second) +
-                       " (\"" + printable(earlier.display_name) + "\") and " +
-                       std::to_string(entry) + " (\"" + printable(player.display_name) + "\") ";
+    std::string both = "entries " + std::to_string(it->second) + " (\"" +
+                       printable(earlier.display_name) + "\") and " + std::to_string(entry) +
+                       " (\"" + printable(player.display_name) + "\") ";
     if (earlier.page_id == player.page_id) {
-      *err = both + "have the same page id \"" + printable(player.page_id) + "\"";
+      *err = roster_error(both + "have the same page id \"" + printable(player.page_id) + "\"");
     } else {
-      *err = both + "have page ids \"" + printable(earlier.page_id) + "\" and \"" +
-             printable(player.page_id) +
-             "\", which differ only in letter case: on Windows they name one file";
+      *err = roster_error(both + "have page ids \"" + printable(earlier.page_id) + "\" and \"" +
+                          printable(player.page_id) +
+                          "\", which differ only in letter case: on Windows they name one file");
     }
     return false;
   }
@@ -119,25 +118,25 @@ bool read_entries(platform::TextReader& in, const platform::FileNameRules& names
     }
     if (line == "-1" || !whole) break;
     if (line.empty()) {
-      fault(std::string(kRosterError));
+      fault(roster_error());
       return false;
     }
     if (table->player_count() == kMaxPlayers) {
-      fault(std::string(kRosterError) + ": more than " + std::to_string(kMaxPlayers) +
-            " players (the most the ranking can hold)");
+      fault(roster_error("more than " + std::to_string(kMaxPlayers) +
+                         " players (the most the ranking can hold)"));
       return false;
     }
     int entry = table->player_count() + 1;
     if (!is_plain_page_id(line)) {
-      if (!fault(std::string(kRosterError) + ": entry " + std::to_string(entry) +
-                 " has page id \"" + printable(line) +
-                 "\", which is not a plain file name (letters, digits, \"_\", \"-\" and \".\", "
-                 "not starting with \".\")")) {
+      if (!fault(roster_error("entry " + std::to_string(entry) + " has page id \"" +
+                              printable(line) +
+                              "\", which is not a plain file name (letters, digits, \"_\", "
+                              "\"-\" and \".\", not starting with \".\")"))) {
         return false;
       }
     } else if (std::string why = page_id_fault(line, names); !why.empty()) {
-      if (!fault(std::string(kRosterError) + ": entry " + std::to_string(entry) +
-                 " has page id \"" + printable(line) + "\", " + why)) {
+      if (!fault(roster_error("entry " + std::to_string(entry) + " has page id \"" +
+                              printable(line) + "\", " + why))) {
         return false;
       }
     }
@@ -158,7 +157,7 @@ bool read_entries(platform::TextReader& in, const platform::FileNameRules& names
     if (!page_ids.add(*table, entry, &twice) && !fault(twice)) return false;
   }
   if (in.failed()) {
-    fault("Cannot read roster.txt: read error");
+    fault(platform::cannot("read", platform::kRosterFile, platform::kReadError));
     return false;
   }
   sort_by_display_name(*table);
@@ -173,7 +172,7 @@ bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* 
   std::string why;
   if (!in.open(dir.path(platform::kRosterFile), &why)) {
     table->records.clear();
-    *err = "Cannot read roster.txt: " + why;
+    *err = platform::cannot("read", platform::kRosterFile, why);
     return false;
   }
   return read_entries(in, names, table, err);
@@ -186,7 +185,7 @@ bool find_roster_faults(const platform::WorkDir& dir, PlayerTable* table,
   std::string why;
   if (!in.open(dir.path(platform::kRosterFile), &why)) {
     table->records.clear();
-    faults->push_back("Cannot read roster.txt: " + why);
+    faults->push_back(platform::cannot("read", platform::kRosterFile, why));
     return false;
   }
   return read_entries(in, names, table, &why, faults);
@@ -197,6 +196,16 @@ bool read_roster_text(std::string_view text, PlayerTable* table, std::string* er
   platform::TextReader in;
   in.open_memory(text);
   return read_entries(in, names, table, err);
+}
+
+std::string roster_error(std::string_view fault) {
+  std::string text = "Error in ";
+  text += platform::kRosterFile;
+  if (!fault.empty()) {
+    text += ": ";
+    text += fault;
+  }
+  return text;
 }
 
 std::string printable(std::string_view text) {

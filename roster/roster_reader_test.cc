@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -319,9 +316,8 @@ TEST(RosterReader, HoldsAtMostAThousandPlayers) {
 }
 
 TEST(RosterReader, ReadsTheFileInTheWorkingDirectory) {
-  std::string root = platform::fresh_test_dir();
-  ASSERT_EQ(std::system(("rm -rf '" + root + "' && mkdir -p '" + root + "'").c_str()), 0);
-  platform::WorkDir dir{root};
+  const platform::TestDir test_dir;
+  const platform::WorkDir dir = test_dir.work_dir();
   PlayerTable table;
   std::string err;
 
@@ -329,8 +325,8 @@ TEST(RosterReader, ReadsTheFileInTheWorkingDirectory) {
   EXPECT_NE(err.find("roster.txt"), std::string::npos) << err;
   EXPECT_EQ(err.find('\n'), std::string::npos) << err;
 
-  std::ofstream(dir.path("roster.txt"), std::ios::binary)
-      << "zed\r\nZed\r\na\r\nc\r\nu\r\ne\r\nm\r\n-\r\n" + entry("amy") + "-1\r\n";
+  platform::write_file(dir.path("roster.txt"),
+                       "zed\r\nZed\r\na\r\nc\r\nu\r\ne\r\nm\r\n-\r\n" + entry("amy") + "-1\r\n");
   ASSERT_TRUE(read_roster(dir, &table, &err)) << err;
   EXPECT_EQ(ids(table), "amy,zed");
   EXPECT_EQ(table[1].display_name, "Zed");
@@ -339,8 +335,8 @@ TEST(RosterReader, ReadsTheFileInTheWorkingDirectory) {
 // For the check mode: every entry whose page id is at fault, in file order, each with the message
 // a run gives for it; the reading stops where entries can no longer be told apart.
 TEST(RosterReader, FindsEveryFaultUpToOneThatEndsTheReading) {
-  std::string root = platform::fresh_test_dir();
-  platform::WorkDir dir{root};
+  const platform::TestDir test_dir;
+  const platform::WorkDir dir = test_dir.work_dir();
   PlayerTable table;
   std::vector<std::string> faults;
   EXPECT_FALSE(find_roster_faults(dir, &table, &faults));
@@ -349,7 +345,7 @@ TEST(RosterReader, FindsEveryFaultUpToOneThatEndsTheReading) {
 
   const std::string roster = entry("zed") + entry("a b") + entry("amy") + entry("zed") +
                              entry(std::string(300, 'x')) + entry("bo") + "\n" + entry("c d");
-  std::ofstream(dir.path("roster.txt"), std::ios::binary) << roster;
+  platform::write_file(dir.path("roster.txt"), roster);
   EXPECT_FALSE(find_roster_faults(dir, &table, &faults, platform::kPosixFileNames));
   std::string err;
   EXPECT_FALSE(read_roster(dir, &table, &err, platform::kPosixFileNames));
@@ -361,11 +357,10 @@ TEST(RosterReader, FindsEveryFaultUpToOneThatEndsTheReading) {
   EXPECT_EQ(faults[2].rfind("Error in roster.txt: entry 5 has page id \"xxx", 0), 0u) << faults[2];
   EXPECT_EQ(faults[3], "Error in roster.txt");  // the empty line; "c d" after it is not read
 
-  std::ofstream(dir.path("roster.txt"), std::ios::binary) << entry("zed") + entry("amy");
+  platform::write_file(dir.path("roster.txt"), entry("zed") + entry("amy"));
   EXPECT_TRUE(find_roster_faults(dir, &table, &faults));
   EXPECT_TRUE(faults.empty());
   EXPECT_EQ(ids(table), "amy,zed");
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

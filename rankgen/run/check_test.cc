@@ -209,7 +209,6 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
        1},
   };
   for (const Case& c : cases) {
-    TearDown();
     SetUp();
     c.breakage();
     EXPECT_EQ(check(), c.status) << c.what;

@@ -42,13 +42,12 @@ inline std::string without_last_closing_marker(std::string text, int* line) {
 
 class ExampleCommunityTest : public ::testing::Test {
  protected:
+  /// Makes the folder a fresh copy of examples/ (again, for a test of several cases).
   void SetUp() override {
-    dir_.root = platform::fresh_test_dir();
+    test_dir_.clear();
     std::filesystem::copy(PROJECT_SOURCE_DIR "/examples", dir_.root,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
+                          std::filesystem::copy_options::recursive);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_.root); }
 
   /// A run in the folder, its messages collected, its pages dated June 7, 2024 3:04 PM or, with
   /// `later`, a day later (so that a page written again differs from the earlier one).
@@ -71,7 +70,8 @@ class ExampleCommunityTest : public ::testing::Test {
     return std::string(text.substr(text.rfind('\n') + 1));
   }
 
-  platform::WorkDir dir_;
+  const platform::TestDir test_dir_;
+  const platform::WorkDir dir_ = test_dir_.work_dir();
   std::string messages_;
 };
 
