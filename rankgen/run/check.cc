@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/atomic_writer.h"
+#include "platform/messages.h"
 #include "platform/text_reader.h"
 #include "rankgen/core/template_expander.h"
 #include "rankgen/intake/page_check.h"
@@ -35,7 +36,6 @@ std::string check_line(const Finding& finding, std::string_view player) {
   if (finding.line > 0) line += ":" + std::to_string(finding.line);
   line += ": ";
   line += finding.text;
-  line += '\n';
   return line;
 }
 
@@ -79,12 +79,12 @@ class Check {
     if (finding.kind == Finding::Kind::kFailed || finding.kind == Finding::Kind::kStop) {
       failed_ = true;
     }
-    options_.messages(check_line(finding, player));
+    platform::send(options_.messages, check_line(finding, player));
   }
   // A message of the run's own that would stop it.
   void stop(const std::string& message) {
     failed_ = true;
-    options_.messages("STOP: " + message + "\n");
+    platform::send(options_.messages, "STOP: " + message);
   }
 
   // The intake of a run, player by player in table order, without saving: every page checked,
@@ -101,7 +101,7 @@ class Check {
       if (!page.reads_well) load_saved(player);
     }
     for (roster::PlayerRecord& player : table.records) {
-      if (player.invalidated) give_no_times(player);
+      if (player.invalidated) roster::give_no_times(player);
     }
   }
 
@@ -115,14 +115,7 @@ class Check {
            "\"; create " + saved + " (twenty lines such as \" 1. 53 61 1200\")";
     report(Finding{Finding::Kind::kStop, saved, 0, why}, player.display_name);
     // The check goes on to the pages, with no times for this player.
-    give_no_times(player);
-  }
-
-  static void give_no_times(roster::PlayerRecord& player) {
-    for (roster::DifficultyBlock& block : player.difficulty) {
-      block.stage_time.fill(roster::kNoTime);
-      block.total_time = roster::kNoTimeTotal;
-    }
+    roster::give_no_times(player);
   }
 
   // Every page of the site, rendered as the run renders it into writers that discard: a template
