@@ -21,16 +21,30 @@ bool page_dir_takes_files(const platform::WorkDir& dir) {
 }  // namespace
 
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
-                     const platform::MessageSink& messages, std::string* err) {
+                     const platform::MessageSink& messages, std::string* err,
+                     std::vector<IntakeOutcome>* outcomes) {
   const bool keep_unchanged = page_dir_takes_files(dir);
+  if (outcomes) outcomes->assign(static_cast<std::size_t>(table.player_count()), IntakeOutcome());
   for (int i = 0; i < table.player_count(); ++i) {
     roster::PlayerRecord& player = table[i];
+    IntakeOutcome* outcome = outcomes ? &(*outcomes)[static_cast<std::size_t>(i)] : nullptr;
     if (read_page_times(table, i, text, dir, messages)) {
+      if (outcome) {
+        outcome->read_well = true;
+        roster::PlayerRecord before;
+        before.page_id = player.page_id;
+        outcome->had_saved_file = load_saved_times(before, dir, nullptr);
+        if (outcome->had_saved_file) outcome->saved = before.difficulty;
+      }
       if (!save_times(player, dir, err, keep_unchanged)) return false;
       if (player.is_moderator) apply_invalid_marks(table, i, dir, text);
     } else {
       if (roster::has_page_url(player)) messages("FAILED " + player.display_name + "\n");
       if (!load_saved_times(player, dir, err)) return false;
+      if (outcome) {
+        outcome->had_saved_file = true;
+        outcome->saved = player.difficulty;
+      }
     }
   }
   // Only now, so that a mark counts wherever its target stands in the table, and the target's

@@ -4,7 +4,9 @@
 #ifndef RANKGEN_INTAKE_INTAKE_H_
 #define RANKGEN_INTAKE_INTAKE_H_
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "platform/file_names.h"
 #include "platform/messages.h"
@@ -12,6 +14,16 @@
 #include "roster/player_table.h"
 
 namespace rankgen {
+
+/// What intake found of one player besides its times: how the page read, and what the saved
+/// times file held before this run replaced it (what the last run saved), so that the run can
+/// tell what changed.
+struct IntakeOutcome {
+  bool read_well = false;
+  /// lc/ID.bak could be read before the run touched it; `saved` then holds its times.
+  bool had_saved_file = false;
+  std::array<roster::DifficultyBlock, roster::kDifficultyCount> saved{};
+};
 
 /// For each player in table order: reads the page; after a good reading saves the times and, for
 /// a moderator, applies the moderator's marks; after a failed one reports "FAILED Name" (only for
@@ -21,8 +33,12 @@ namespace rankgen {
 /// Returns false when a saved times file cannot be written or read; *err then holds the fatal
 /// message (without line feed), the players after that one are not read, and saved files written
 /// before stay written.
+///
+/// With `outcomes`, it is given one entry per player. After a good reading the saved file is
+/// read once more, before it is replaced; after a failed one, the times loaded are the saved ones.
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
-                     const platform::MessageSink& messages, std::string* err);
+                     const platform::MessageSink& messages, std::string* err,
+                     std::vector<IntakeOutcome>* outcomes = nullptr);
 
 }  // namespace rankgen
 

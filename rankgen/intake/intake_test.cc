@@ -99,6 +99,33 @@ TEST_F(TakeInPlayersTest, FailedPagesAreReportedOnlyForPlayersWithAnAddress) {
   EXPECT_EQ(read("bert.bak"), saved_file(70));
 }
 
+// The run compares with what the last run saved, so the outcome must hold the saved file as it
+// was before a good reading replaced it.
+TEST_F(TakeInPlayersTest, OutcomesHoldTheSavedTimesFromBeforeTheRun) {
+  add("Anna");  // first good reading: no saved file yet
+  write("anna.htm", good_page(61));
+  add("Bert");  // good reading, replaces a saved file
+  write("bert.htm", good_page(62));
+  write("bert.bak", saved_file(70));
+  add("Cleo");  // failed: the saved times stand in
+  write("cleo.bak", saved_file(80));
+  std::vector<IntakeOutcome> outcomes;
+  ASSERT_TRUE(take_in_players(
+      table_, text_, platform::WorkDir{root_}, [](std::string_view) {}, &err_, &outcomes))
+      << err_;
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_TRUE(outcomes[0].read_well);
+  EXPECT_FALSE(outcomes[0].had_saved_file);
+  EXPECT_TRUE(outcomes[1].read_well);
+  EXPECT_TRUE(outcomes[1].had_saved_file);
+  EXPECT_EQ(outcomes[1].saved[0].stage_time[19], 70);
+  EXPECT_EQ(table_[1].difficulty[0].stage_time[19], 62);
+  EXPECT_EQ(read("bert.bak").substr(0, 8), " 1. 62 1");
+  EXPECT_FALSE(outcomes[2].read_well);
+  EXPECT_TRUE(outcomes[2].had_saved_file);
+  EXPECT_EQ(outcomes[2].saved[0].stage_time[0], 80);
+}
+
 TEST_F(TakeInPlayersTest, MarksCountOnlyFromModeratorsWithAGoodPage) {
   add("Anna");
   write("anna.htm", good_page(61, "<!--ZOR INVALID Zack--!>"));  // not a moderator
