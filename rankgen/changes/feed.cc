@@ -149,6 +149,12 @@ std::string change_place(const Change& change) {
          std::string(roster::difficulty_names[static_cast<std::size_t>(change.difficulty)]) + ")";
 }
 
+std::string change_title(const Change& c) {
+  std::string title = c.player + ": " + std::string(change_words(c.kind));
+  if (c.kind != ChangeKind::kNewPlayer) title += ", " + change_place(c);
+  return title;
+}
+
 std::string change_details(const Change& c) {
   switch (c.kind) {
     case ChangeKind::kNewPlayer:
@@ -190,10 +196,8 @@ void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntr
   xml += "  <author><name>rankgen</name></author>\n";
   for (const HistoryEntry* e : entries) {
     const Change& c = e->change;
-    std::string title = c.player + ": " + std::string(change_words(c.kind));
-    if (c.kind != ChangeKind::kNewPlayer) title += ", " + change_place(c);
     xml += "  <entry>\n";
-    element(&xml, "    ", "title", title);
+    element(&xml, "    ", "title", change_title(c));
     element(&xml, "    ", "id", hashed_urn(format_history_line(e->when, c)));
     element(&xml, "    ", "updated", e->when);
     link(&xml, "    ", "alternate", change_link(c), "text/html");

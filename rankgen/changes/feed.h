@@ -37,6 +37,9 @@ void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntr
 /// The page a change concerns, relative to html/: "stageN.htm", or "roster.htm" for a new player.
 std::string change_link(const Change& change);
 
+/// "NAME: WHAT, STAGE (DIFFICULTY)"; "NAME: new player".
+std::string change_title(const Change& change);
+
 /// "Dam (Agent)"; empty for a new player.
 std::string change_place(const Change& change);
 
