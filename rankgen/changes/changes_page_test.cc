@@ -46,7 +46,7 @@ TEST(ChangesPage, RunsNewestFirstWithTheirDateOnTheFirstChange) {
             "<tr><td></td><td>Bo</td><td>new record</td>"
             "<td><a href=\"stage1.htm\">Dam (Agent)</a></td><td>0:50 (the first time)</td></tr>\n"
             "<tr><td>December 22, 2026 9:05 PM</td><td><i>Zed</i></td><td>new player</td>"
-            "<td><a href=\"roster.htm\"></a></td><td></td></tr>\n"
+            "<td><a href=\"roster.htm\">Roster</a></td><td></td></tr>\n"
             "</table>\n"
             "December 24, 2026 12:00 PM\n");
   std::system(("rm -rf '" + dir.root + "'").c_str());

@@ -144,7 +144,7 @@ std::string change_link(const Change& change) {
 }
 
 std::string change_place(const Change& change) {
-  if (change.kind == ChangeKind::kNewPlayer) return "";
+  if (change.kind == ChangeKind::kNewPlayer) return "Roster";
   return std::string(roster::stage_names[static_cast<std::size_t>(change.stage)]) + " (" +
          std::string(roster::difficulty_names[static_cast<std::size_t>(change.difficulty)]) + ")";
 }

@@ -40,7 +40,7 @@ std::string change_link(const Change& change);
 /// "NAME: WHAT, STAGE (DIFFICULTY)"; "NAME: new player".
 std::string change_title(const Change& change);
 
-/// "Dam (Agent)"; empty for a new player.
+/// "Dam (Agent)"; "Roster" for a new player.
 std::string change_place(const Change& change);
 
 /// What changed in words, without the name: "1:05 to 0:58", "0:58 (the record was 1:01 by A,

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/text_reader.h"
 
@@ -372,20 +373,26 @@ void write_history(platform::AtomicWriter& out, const History& history) {
 }
 
 std::vector<const HistoryEntry*> newest_entries(const History& history, std::size_t count) {
-  std::vector<const HistoryEntry*> found;
-  for (auto it = history.lines.rbegin(); it != history.lines.rend() && found.size() < count; ++it) {
-    if (it->entry) found.push_back(&it->read);
+  std::vector<const HistoryEntry*> shown;
+  // Runs from the newest back; each run's changes in the order found, so that a run which does
+  // not fit whole shows its first changes.
+  auto run_end = history.lines.end();
+  while (run_end != history.lines.begin() && shown.size() < count) {
+    auto last = run_end;
+    while (last != history.lines.begin() && !std::prev(last)->entry) --last;
+    if (last == history.lines.begin()) break;
+    const std::string& when = std::prev(last)->read.when;
+    auto first = std::prev(last);
+    while (first != history.lines.begin() &&
+           (!std::prev(first)->entry || std::prev(first)->read.when == when)) {
+      --first;
+    }
+    for (auto it = first; it != last && shown.size() < count; ++it) {
+      if (it->entry) shown.push_back(&it->read);
+    }
+    run_end = first;
   }
-  // Newest first by run, but each run's changes in the order they were found.
-  std::vector<const HistoryEntry*> ordered;
-  ordered.reserve(found.size());
-  for (std::size_t i = 0; i < found.size();) {
-    std::size_t j = i;
-    while (j < found.size() && found[j]->when == found[i]->when) ++j;
-    for (std::size_t k = j; k > i; --k) ordered.push_back(found[k - 1]);
-    i = j;
-  }
-  return ordered;
+  return shown;
 }
 
 }  // namespace rankgen

@@ -71,8 +71,9 @@ void append_changes(History& history, std::string_view when, const std::vector<C
 /// Writes the signature and the lines into `out` (opened by the caller, who commits it).
 void write_history(platform::AtomicWriter& out, const History& history);
 
-/// The newest `count` changes, newest run first and in the order found within a run: the last
-/// readable lines of the history. Points into `history`, which must outlive the result.
+/// At most `count` changes, newest run first and in the order found within a run (a run that does
+/// not fit whole gives its first changes); damaged lines and comments are passed over. Points
+/// into `history`, which must outlive the result.
 std::vector<const HistoryEntry*> newest_entries(const History& history, std::size_t count);
 
 /// A time as the history and the changes page write it: "1:05", "1:02:03", "-" for no time.

@@ -151,7 +151,7 @@ TEST_F(HistoryFileTest, BoundKeepsTheNewestLines) {
   }
 }
 
-TEST(HistoryNewest, NewestRunFirstEachRunInItsOrder) {
+TEST(HistoryNewest, NewestRunFirstEachRunInItsOrderCutAtItsEnd) {
   History h;
   Change c;
   std::vector<Change> run1(3, c), run2(2, c);
@@ -162,7 +162,7 @@ TEST(HistoryNewest, NewestRunFirstEachRunInItsOrder) {
   append_changes(h, "2026-01-02T00:00:00Z", run2);
   std::string order;
   for (const HistoryEntry* e : newest_entries(h, 4)) order += e->change.player;
-  EXPECT_EQ(order, "debc");
+  EXPECT_EQ(order, "deab");
 }
 
 TEST(History, TimesAndDates) {
