@@ -29,22 +29,15 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
     roster::PlayerRecord& player = table[i];
     IntakeOutcome* outcome = outcomes ? &(*outcomes)[static_cast<std::size_t>(i)] : nullptr;
     if (read_page_times(table, i, text, dir, messages)) {
-      if (outcome) {
-        outcome->read_well = true;
-        roster::PlayerRecord before;
-        before.page_id = player.page_id;
-        outcome->had_saved_file = load_saved_times(before, dir, nullptr);
-        if (outcome->had_saved_file) outcome->saved = before.difficulty;
+      if (outcome) outcome->read_well = true;
+      if (!save_times(player, dir, err, keep_unchanged, outcome ? &outcome->saved : nullptr)) {
+        return false;
       }
-      if (!save_times(player, dir, err, keep_unchanged)) return false;
       if (player.is_moderator) apply_invalid_marks(table, i, dir, text);
     } else {
       if (roster::has_page_url(player)) messages("FAILED " + player.display_name + "\n");
       if (!load_saved_times(player, dir, err)) return false;
-      if (outcome) {
-        outcome->had_saved_file = true;
-        outcome->saved = player.difficulty;
-      }
+      if (outcome) outcome->saved = {true, player.difficulty};
     }
   }
   // Only now, so that a mark counts wherever its target stands in the table, and the target's

@@ -11,6 +11,7 @@
 #include "platform/file_names.h"
 #include "platform/messages.h"
 #include "rankgen/intake/page_text.h"
+#include "rankgen/intake/saved_times.h"
 #include "roster/player_table.h"
 
 namespace rankgen {
@@ -20,9 +21,8 @@ namespace rankgen {
 /// tell what changed.
 struct IntakeOutcome {
   bool read_well = false;
-  /// lc/ID.bak could be read before the run touched it; `saved` then holds its times.
-  bool had_saved_file = false;
-  std::array<roster::DifficultyBlock, roster::kDifficultyCount> saved{};
+  /// lc/ID.bak as it was before the run touched it.
+  SavedBefore saved;
 };
 
 /// For each player in table order: reads the page; after a good reading saves the times and, for
@@ -34,8 +34,9 @@ struct IntakeOutcome {
 /// message (without line feed), the players after that one are not read, and saved files written
 /// before stay written.
 ///
-/// With `outcomes`, it is given one entry per player. After a good reading the saved file is
-/// read once more, before it is replaced; after a failed one, the times loaded are the saved ones.
+/// With `outcomes`, it is given one entry per player. After a good reading, a saved file that does
+/// not hold the page's times already is read once more before it is replaced; after a failed
+/// reading, the times loaded are the saved ones.
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
                      const platform::MessageSink& messages, std::string* err,
                      std::vector<IntakeOutcome>* outcomes = nullptr);

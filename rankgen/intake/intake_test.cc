@@ -109,21 +109,30 @@ TEST_F(TakeInPlayersTest, OutcomesHoldTheSavedTimesFromBeforeTheRun) {
   write("bert.bak", saved_file(70));
   add("Cleo");  // failed: the saved times stand in
   write("cleo.bak", saved_file(80));
+  add("Dora");  // good reading of the times saved already: the file is left, not read again
+  write("dora.htm", good_page(64));
+  std::string same;
+  for (int s = 1; s <= 20; ++s)
+    same += (s < 10 ? " " : "") + std::to_string(s) + ". 64 1200 1200\n";
+  write("dora.bak", same);
   std::vector<IntakeOutcome> outcomes;
   ASSERT_TRUE(take_in_players(
       table_, text_, platform::WorkDir{root_}, [](std::string_view) {}, &err_, &outcomes))
       << err_;
-  ASSERT_EQ(outcomes.size(), 3u);
+  ASSERT_EQ(outcomes.size(), 4u);
   EXPECT_TRUE(outcomes[0].read_well);
-  EXPECT_FALSE(outcomes[0].had_saved_file);
+  EXPECT_FALSE(outcomes[0].saved.had_file);
   EXPECT_TRUE(outcomes[1].read_well);
-  EXPECT_TRUE(outcomes[1].had_saved_file);
-  EXPECT_EQ(outcomes[1].saved[0].stage_time[19], 70);
+  EXPECT_TRUE(outcomes[1].saved.had_file);
+  EXPECT_EQ(outcomes[1].saved.times[0].stage_time[19], 70);
   EXPECT_EQ(table_[1].difficulty[0].stage_time[19], 62);
   EXPECT_EQ(read("bert.bak").substr(0, 8), " 1. 62 1");
   EXPECT_FALSE(outcomes[2].read_well);
-  EXPECT_TRUE(outcomes[2].had_saved_file);
-  EXPECT_EQ(outcomes[2].saved[0].stage_time[0], 80);
+  EXPECT_TRUE(outcomes[2].saved.had_file);
+  EXPECT_EQ(outcomes[2].saved.times[0].stage_time[0], 80);
+  EXPECT_TRUE(outcomes[3].saved.had_file);
+  EXPECT_EQ(outcomes[3].saved.times[0].stage_time[7], 64);
+  EXPECT_EQ(read("dora.bak"), same);
 }
 
 TEST_F(TakeInPlayersTest, MarksCountOnlyFromModeratorsWithAGoodPage) {

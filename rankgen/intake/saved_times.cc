@@ -60,7 +60,7 @@ std::string backup_name(const roster::PlayerRecord& player, const platform::Work
 }  // namespace
 
 bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err,
-                bool keep_unchanged) {
+                bool keep_unchanged, SavedBefore* before) {
   // The file is built in memory first: most runs find a player's times as the last run saved
   // them, and leaving such a file alone spares the create, write and rename of a replacement,
   // which on a journalling file system cost far more than reading the page did.
@@ -82,7 +82,16 @@ bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir
   }
   const std::string path = backup_name(player, dir);
   const std::string_view content(text, size);
-  if (keep_unchanged && platform::file_holds_text(path, content)) return true;
+  if (keep_unchanged && platform::file_holds_text(path, content)) {
+    if (before) *before = {true, player.difficulty};
+    return true;
+  }
+  if (before) {
+    roster::PlayerRecord old;
+    old.page_id = player.page_id;
+    before->had_file = load_saved_times(old, dir, nullptr);
+    if (before->had_file) before->times = old.difficulty;
+  }
   platform::AtomicWriter out;
   if (out.open(path)) {
     out.write(content);
