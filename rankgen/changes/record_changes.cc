@@ -69,6 +69,15 @@ std::vector<PlayerIntake> intake_for_changes(const roster::PlayerTable& table,
   return players;
 }
 
+StageGrid best_times_of(const Standings& standings) {
+  StageGrid best = no_times();
+  if (standings.player_count == 0) return best;
+  for (int s = 0; s < roster::kStageCount; ++s) {
+    for (int d = 0; d < roster::kDifficultyCount; ++d) best[s][d] = standings.best_time(s, d).time;
+  }
+  return best;
+}
+
 std::string change_message(const Change& change) {
   std::string text = "Change: " + change_title(change);
   const std::string details = change_details(change);

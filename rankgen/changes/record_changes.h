@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/intake/intake.h"
+#include "rankgen/standings/standings.h"
 #include "rankgen/standings/time_text.h"
 #include "roster/player_table.h"
 
@@ -22,6 +23,9 @@ namespace rankgen {
 /// outcomes (one per player, in table order).
 std::vector<PlayerIntake> intake_for_changes(const roster::PlayerTable& table,
                                              const std::vector<IntakeOutcome>& outcomes);
+
+/// The best time of every stage and difficulty: the records of the standings.
+StageGrid best_times_of(const Standings& standings);
 
 struct ChangesRun {
   platform::WorkDir dir;
