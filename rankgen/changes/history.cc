@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 
 #include "platform/text_reader.h"
@@ -180,8 +181,10 @@ std::string quoted(std::string_view text) {
 
 std::string rfc3339_time(const std::tm& local) {
 #ifdef _WIN32
-  std::tm copy = local;
-  const long offset = static_cast<long>(_mkgmtime(&copy) - std::mktime(&copy));
+  std::tm as_utc = local;
+  std::tm as_local = local;
+  const std::time_t utc = _mkgmtime(&as_utc);
+  const long offset = static_cast<long>(utc - std::mktime(&as_local));
 #else
   const long offset = local.tm_gmtoff;
 #endif
@@ -309,13 +312,22 @@ bool parse_history_line(std::string_view line, HistoryEntry* out, std::string* w
   return true;
 }
 
-bool read_history(const std::string& path, History* out, const platform::MessageSink& messages,
-                  std::string* err) {
+void read_history(const std::string& path, History* out, const platform::MessageSink& messages) {
   *out = History();
   platform::TextReader in;
-  // A history that does not exist yet is empty; one that cannot be opened for another reason is
-  // treated the same, and replacing it later reports the fault.
-  if (!in.open(path)) return true;
+  std::string why;
+  const auto left_alone = [&] {
+    *out = History();
+    out->foreign = true;
+    messages("Cannot read " + std::string(kHistoryFile) + ": " + why +
+             "; the history is left as it is\n");
+  };
+  if (!in.open(path, &why)) {
+    // A history that does not exist yet is empty.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) || ec) left_alone();
+    return;
+  }
   std::string line;
   bool ended_by_line_feed;
   long number = 0;
@@ -326,11 +338,10 @@ bool read_history(const std::string& path, History* out, const platform::Message
       out->foreign = true;
       messages(std::string(kHistoryFile) + " line 1: not a history of changes (the first line " +
                "must be \"" + std::string(kHistorySignature) + "\"); the file is left as it is\n");
-      return true;
+      return;
     }
     HistoryLine h;
     h.text = line;
-    std::string why;
     if (line.empty() || line[0] == '#') {
       // Blank lines and comments are a person's own; kept, and shown nowhere.
     } else if (parse_history_line(line, &h.read, &why)) {
@@ -342,10 +353,9 @@ bool read_history(const std::string& path, History* out, const platform::Message
     out->lines.push_back(std::move(h));
   }
   if (in.failed()) {
-    *err = "Cannot read " + std::string(kHistoryFile) + ": read error";
-    return false;
+    why = "read error";
+    left_alone();
   }
-  return true;
 }
 
 void append_changes(History& history, std::string_view when, const std::vector<Change>& changes) {

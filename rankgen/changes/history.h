@@ -44,7 +44,7 @@ struct HistoryLine {
 
 struct History {
   std::vector<HistoryLine> lines;
-  /// The file exists but does not open with the signature: it is not read and never written.
+  /// The file exists but does not open with the signature, or cannot be read: it is never written.
   bool foreign = false;
 };
 
@@ -59,10 +59,11 @@ std::string format_history_line(std::string_view when, const Change& change);
 bool parse_history_line(std::string_view line, HistoryEntry* out, std::string* why);
 
 /// Reads the history at `path` (a missing or empty file is an empty history). Each line that
-/// cannot be read gives one message "changes.txt line N: WHY; the line is skipped"; a foreign
-/// file gives one message for line 1. False, with *err, only on a read error.
-bool read_history(const std::string& path, History* out, const platform::MessageSink& messages,
-                  std::string* err);
+/// cannot be read gives one message "changes.txt line N: WHY; the line is skipped". A foreign
+/// file gives one message for line 1, and a file that exists but cannot be read whole one
+/// message "Cannot read changes.txt: REASON; the history is left as it is"; both come back
+/// foreign, so that the run goes on and never writes over them.
+void read_history(const std::string& path, History* out, const platform::MessageSink& messages);
 
 /// Appends the lines of `changes` found at `when` and drops the oldest lines beyond
 /// kHistoryLines. REQUIRES: !history.foreign.

@@ -85,11 +85,9 @@ class HistoryFileTest : public ::testing::Test {
   void TearDown() override {
     std::system(("rm -rf '" + path_.substr(0, path_.rfind('/')) + "'").c_str());
   }
-  bool read(History* h) {
-    std::string err;
+  void read(History* h) {
     messages_.clear();
-    return read_history(
-        path_, h, [this](std::string_view m) { messages_ += m; }, &err);
+    read_history(path_, h, [this](std::string_view m) { messages_ += m; });
   }
   void write(const History& h) {
     platform::AtomicWriter out;
@@ -107,7 +105,7 @@ TEST_F(HistoryFileTest, DamagedLineIsReportedKeptAndShownNowhere) {
   platform::write_file(path_, std::string(kHistorySignature) + "\n" + kWhen +
                                   "\tnew-player\tA\r\n# a comment\n\n" + kWhen + "\tnew-plyr\tB\n");
   History h;
-  ASSERT_TRUE(read(&h));
+  read(&h);
   EXPECT_EQ(messages_, "changes.txt line 5: unknown change \"new-plyr\"; the line is skipped\n");
   ASSERT_EQ(h.lines.size(), 4u);
   EXPECT_TRUE(h.lines[0].entry);
@@ -121,20 +119,26 @@ TEST_F(HistoryFileTest, DamagedLineIsReportedKeptAndShownNowhere) {
 
 TEST_F(HistoryFileTest, MissingEmptyAndForeignFiles) {
   History h;
-  EXPECT_TRUE(read(&h));
+  read(&h);
   EXPECT_TRUE(h.lines.empty());
   EXPECT_FALSE(h.foreign);
   platform::write_file(path_, "");
-  EXPECT_TRUE(read(&h));
+  read(&h);
   EXPECT_FALSE(h.foreign);
   EXPECT_EQ(messages_, "");
   platform::write_file(path_, "# rankgen changes v2\nsomething\n");
-  EXPECT_TRUE(read(&h));
+  read(&h);
   EXPECT_TRUE(h.foreign);
   EXPECT_TRUE(h.lines.empty());
   EXPECT_EQ(messages_,
             "changes.txt line 1: not a history of changes (the first line must be \"# rankgen "
             "changes v1\"); the file is left as it is\n");
+  // One that cannot be read is left alone too, rather than replaced by the run's lines only.
+  std::system(("rm -f '" + path_ + "' && mkdir '" + path_ + "'").c_str());
+  read(&h);
+  EXPECT_TRUE(h.foreign);
+  EXPECT_EQ(messages_.rfind("Cannot read changes.txt: ", 0), 0u) << messages_;
+  EXPECT_NE(messages_.find("; the history is left as it is\n"), std::string::npos) << messages_;
 }
 
 TEST_F(HistoryFileTest, BoundKeepsTheNewestLines) {

@@ -92,7 +92,7 @@ bool record_changes(const ChangesRun& run, const std::vector<Change>& changes, s
   }
   const std::string path = run.dir.path(kHistoryFile);
   History history;
-  if (!read_history(path, &history, run.messages, err)) return false;
+  read_history(path, &history, run.messages);
   const std::string when = rfc3339_time(run.run_time);
   if (history.foreign) {
     // Not ours to write; the run's own changes still reach the feed and the page.
