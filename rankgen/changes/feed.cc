@@ -184,7 +184,7 @@ std::string change_details(const Change& c) {
 }
 
 void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntry*>& entries,
-                std::string_view feed_id, std::string_view run_time) {
+                std::string_view feed_id, std::string_view run_time, std::string_view site_page) {
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
       "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n";
@@ -192,7 +192,7 @@ void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntr
   element(&xml, "  ", "id", feed_id);
   element(&xml, "  ", "updated", entries.empty() ? run_time : std::string_view(entries[0]->when));
   link(&xml, "  ", "self", kFeedPage, "application/atom+xml");
-  link(&xml, "  ", "alternate", kChangesPage, "text/html");
+  link(&xml, "  ", "alternate", site_page, "text/html");
   xml += "  <author><name>rankgen</name></author>\n";
   for (const HistoryEntry* e : entries) {
     const Change& c = e->change;

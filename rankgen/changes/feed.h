@@ -30,9 +30,11 @@ std::string hashed_urn(std::string_view seed);
 void append_xml_text(std::string* out, std::string_view bytes);
 
 /// Writes the feed of `entries` (newest first) into `out`. `feed_id` is the feed's own id;
-/// `run_time` (RFC 3339) is its updated date when there is no entry, else the newest entry's.
+/// `run_time` (RFC 3339) is its updated date when there is no entry, else the newest entry's;
+/// `site_page` the page of the site it stands for (changes.htm, or elite.htm on a site without
+/// a changes page).
 void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntry*>& entries,
-                std::string_view feed_id, std::string_view run_time);
+                std::string_view feed_id, std::string_view run_time, std::string_view site_page);
 
 /// The page a change concerns, relative to html/: "stageN.htm", or "roster.htm" for a new player.
 std::string change_link(const Change& change);

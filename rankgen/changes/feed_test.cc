@@ -57,7 +57,7 @@ TEST(Feed, WholeFeedOfTwoRuns) {
   const std::string dir = platform::fresh_test_dir();
   platform::AtomicWriter out;
   ASSERT_TRUE(out.open(dir + "/changes.xml"));
-  write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z");
+  write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z", kChangesPage);
   ASSERT_TRUE(out.commit());
   const std::string xml = platform::read_file(dir + "/changes.xml");
   std::system(("rm -rf '" + dir + "'").c_str());

@@ -38,7 +38,9 @@ bool write_feed_file(const platform::WorkDir& dir, const std::vector<const Histo
     *err = "Cannot create page " + name + ": " + why;
     return false;
   }
-  write_feed(out, entries, feed_id(dir), when);
+  // The records page stands in for the changes page on a site without one.
+  write_feed(out, entries, feed_id(dir), when,
+             has_changes_template(dir) ? kChangesPage : "elite.htm");
   if (!out.commit(&why)) {
     *err = "Cannot write page " + name + ": " + why;
     return false;
