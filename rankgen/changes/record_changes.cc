@@ -60,10 +60,10 @@ std::vector<PlayerIntake> intake_for_changes(const roster::PlayerTable& table,
     p.name = record.display_name;
     p.read_well = outcome.read_well;
     p.invalidated = record.invalidated != 0;
-    p.had_saved_file = outcome.saved.had_file;
+    p.had_saved_file = outcome.had_saved_file;
     for (int s = 0; s < roster::kStageCount; ++s) {
       for (int d = 0; d < roster::kDifficultyCount; ++d) {
-        p.previous[s][d] = outcome.saved.times[d].stage_time[s];
+        p.previous[s][d] = outcome.saved[d].stage_time[s];
         p.current[s][d] = record.difficulty[d].stage_time[s];
       }
     }

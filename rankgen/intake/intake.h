@@ -11,18 +11,18 @@
 #include "platform/file_names.h"
 #include "platform/messages.h"
 #include "rankgen/intake/page_text.h"
-#include "rankgen/intake/saved_times.h"
 #include "roster/player_table.h"
 
 namespace rankgen {
 
-/// What intake found of one player besides its times: how the page read, and what the saved
+/// What intake found of one player besides its times: how the page read, and what its saved
 /// times file held before this run replaced it (what the last run saved), so that the run can
 /// tell what changed.
 struct IntakeOutcome {
   bool read_well = false;
-  /// lc/ID.bak as it was before the run touched it.
-  SavedBefore saved;
+  /// lc/ID.bak could be read before the run touched it; `saved` then holds its times.
+  bool had_saved_file = false;
+  std::array<roster::DifficultyBlock, roster::kDifficultyCount> saved{};
 };
 
 /// For each player in table order: reads the page; after a good reading saves the times and, for
@@ -31,15 +31,24 @@ struct IntakeOutcome {
 /// player gets no time on all sixty stages. `text` is the run's one page buffer.
 ///
 /// Returns false when a saved times file cannot be written or read; *err then holds the fatal
-/// message (without line feed), the players after that one are not read, and saved files written
-/// before stay written.
+/// message (without line feed), nothing is done for the players after that one (no message, no
+/// saved file, no mark), and saved files written before stay written.
 ///
-/// With `outcomes`, it is given one entry per player. After a good reading, a saved file that does
-/// not hold the page's times already is read once more before it is replaced; after a failed
-/// reading, the times loaded are the saved ones.
+/// With `workers` above 1 the pages are read, scanned and parsed by that many threads, each with a
+/// page buffer of its own, while this thread does everything whose order is defined above, in
+/// player order; messages, files and the table come out exactly as with one worker, which uses
+/// `text` on this thread. 0 picks intake_workers().
+///
+/// With `outcomes`, it is given one entry per player. After a good reading, a saved file that
+/// does not hold the page's times already is read once more (by the worker, before this thread
+/// replaces it); after a failed reading, the times loaded are the saved ones.
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
-                     const platform::MessageSink& messages, std::string* err,
+                     const platform::MessageSink& messages, std::string* err, int workers = 0,
                      std::vector<IntakeOutcome>* outcomes = nullptr);
+
+/// The workers a run uses for `player_count` players: one per core the process may use, at most
+/// 8, at most one per player.
+int intake_workers(int player_count);
 
 }  // namespace rankgen
 

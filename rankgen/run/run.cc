@@ -34,7 +34,7 @@ int run_rankgen(const RunOptions& options) {
 
   PageText page_text;
   std::vector<IntakeOutcome> outcomes;
-  if (!take_in_players(table, page_text, options.dir, options.messages, &err, &outcomes)) {
+  if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes)) {
     return fatal(options, err);
   }
 
