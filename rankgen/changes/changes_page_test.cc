@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/test_dir.h"
 
 namespace rankgen {
@@ -27,8 +29,9 @@ TEST(ChangesPage, RunsNewestFirstWithTheirDateOnTheFirstChange) {
   append_changes(h, "2026-12-22T21:05:00+01:00", {joined});
   append_changes(h, "2026-12-23T09:00:00+01:00", {shared, first});
 
-  platform::WorkDir dir{platform::fresh_test_dir()};
-  std::system(("mkdir '" + dir.path("html") + "'").c_str());
+  const platform::TestDir test_dir;
+  const platform::WorkDir dir = test_dir.work_dir();
+  std::filesystem::create_directory(dir.path("html"));
   platform::write_file(dir.path("changes.bak"),
                        "<table>&&&\n<tr><td>***</td><td>***</td><td>***</td>"
                        "<td><a href=\"***\">***</a></td><td>***</td></tr>&&&\n</table>\n***\n");
@@ -49,7 +52,7 @@ TEST(ChangesPage, RunsNewestFirstWithTheirDateOnTheFirstChange) {
             "<td><a href=\"roster.htm\">Roster</a></td><td></td></tr>\n"
             "</table>\n"
             "December 24, 2026 12:00 PM\n");
-  std::system(("rm -rf '" + dir.root + "'").c_str());
+  std::filesystem::remove(dir.path("changes.bak"));
   EXPECT_FALSE(has_changes_template(dir));
 }
 

@@ -54,13 +54,13 @@ TEST(Feed, WholeFeedOfTwoRuns) {
   better.new_time = 59;
   append_changes(h, "2026-12-22T10:00:00+01:00", {joined});
   append_changes(h, "2026-12-23T10:00:00+01:00", {better});
-  const std::string dir = platform::fresh_test_dir();
+  const platform::TestDir test_dir;
+  const std::string& dir = test_dir.root();
   platform::AtomicWriter out;
   ASSERT_TRUE(out.open(dir + "/changes.xml"));
   write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z", kChangesPage);
   ASSERT_TRUE(out.commit());
   const std::string xml = platform::read_file(dir + "/changes.xml");
-  std::system(("rm -rf '" + dir + "'").c_str());
   const std::string id_better = hashed_urn(h.lines[1].text);
   const std::string id_joined = hashed_urn(h.lines[0].text);
   EXPECT_EQ(xml,

@@ -319,8 +319,8 @@ void read_history(const std::string& path, History* out, const platform::Message
   const auto left_alone = [&] {
     *out = History();
     out->foreign = true;
-    messages("Cannot read " + std::string(kHistoryFile) + ": " + why +
-             "; the history is left as it is\n");
+    platform::send(messages,
+                   platform::cannot("read", kHistoryFile, why) + "; the history is left as it is");
   };
   if (!in.open(path, &why)) {
     // A history that does not exist yet is empty.
@@ -336,8 +336,10 @@ void read_history(const std::string& path, History* out, const platform::Message
     if (number == 1) {
       if (line == kHistorySignature) continue;
       out->foreign = true;
-      messages(std::string(kHistoryFile) + " line 1: not a history of changes (the first line " +
-               "must be \"" + std::string(kHistorySignature) + "\"); the file is left as it is\n");
+      platform::send(messages, std::string(kHistoryFile) +
+                                   " line 1: not a history of changes (the first line must be \"" +
+                                   std::string(kHistorySignature) +
+                                   "\"); the file is left as it is");
       return;
     }
     HistoryLine h;
@@ -347,13 +349,13 @@ void read_history(const std::string& path, History* out, const platform::Message
     } else if (parse_history_line(line, &h.read, &why)) {
       h.entry = true;
     } else {
-      messages(std::string(kHistoryFile) + " line " + std::to_string(number) + ": " + why +
-               "; the line is skipped\n");
+      platform::send(messages, std::string(kHistoryFile) + " line " + std::to_string(number) +
+                                   ": " + why + "; the line is skipped");
     }
     out->lines.push_back(std::move(h));
   }
   if (in.failed()) {
-    why = "read error";
+    why = platform::kReadError;
     left_alone();
   }
 }

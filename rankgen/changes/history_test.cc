@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/test_dir.h"
 
 namespace rankgen {
@@ -81,10 +83,7 @@ TEST(History, DamagedLinesSayWhatIsWrong) {
 
 class HistoryFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { path_ = platform::fresh_test_dir() + "/changes.txt"; }
-  void TearDown() override {
-    std::system(("rm -rf '" + path_.substr(0, path_.rfind('/')) + "'").c_str());
-  }
+  void SetUp() override { path_ = test_dir_.path("changes.txt"); }
   void read(History* h) {
     messages_.clear();
     read_history(path_, h, [this](std::string_view m) { messages_ += m; });
@@ -95,6 +94,7 @@ class HistoryFileTest : public ::testing::Test {
     write_history(out, h);
     ASSERT_TRUE(out.commit());
   }
+  const platform::TestDir test_dir_;
   std::string path_;
   std::string messages_;
 };
@@ -134,7 +134,8 @@ TEST_F(HistoryFileTest, MissingEmptyAndForeignFiles) {
             "changes.txt line 1: not a history of changes (the first line must be \"# rankgen "
             "changes v1\"); the file is left as it is\n");
   // One that cannot be read is left alone too, rather than replaced by the run's lines only.
-  std::system(("rm -f '" + path_ + "' && mkdir '" + path_ + "'").c_str());
+  std::filesystem::remove(path_);
+  std::filesystem::create_directory(path_);
   read(&h);
   EXPECT_TRUE(h.foreign);
   EXPECT_EQ(messages_.rfind("Cannot read changes.txt: ", 0), 0u) << messages_;

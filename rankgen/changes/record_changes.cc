@@ -25,7 +25,7 @@ bool write_history_file(const std::string& path, const History& history, std::st
     write_history(out, history);
     if (out.commit(&why)) return true;
   }
-  *err = "Cannot write " + std::string(kHistoryFile) + ": " + why;
+  *err = platform::cannot("write", kHistoryFile, why);
   return false;
 }
 
@@ -35,14 +35,14 @@ bool write_feed_file(const platform::WorkDir& dir, const std::vector<const Histo
   platform::AtomicWriter out;
   std::string why;
   if (!out.open(dir.path(name), platform::LineEnd::kPlatform, 0666, &why)) {
-    *err = "Cannot create page " + name + ": " + why;
+    *err = platform::cannot("create", "page " + name, why);
     return false;
   }
   // The records page stands in for the changes page on a site without one.
   write_feed(out, entries, feed_id(dir), when,
              has_changes_template(dir) ? kChangesPage : "elite.htm");
   if (!out.commit(&why)) {
-    *err = "Cannot write page " + name + ": " + why;
+    *err = platform::cannot("write", "page " + name, why);
     return false;
   }
   return true;
@@ -89,7 +89,7 @@ std::string change_message(const Change& change) {
 
 bool record_changes(const ChangesRun& run, const std::vector<Change>& changes, std::string* err) {
   if (run.check_only) {
-    for (const Change& c : changes) run.messages(change_message(c) + "\n");
+    for (const Change& c : changes) platform::send(run.messages, change_message(c));
     return true;
   }
   const std::string path = run.dir.path(kHistoryFile);
