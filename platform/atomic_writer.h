@@ -96,9 +96,10 @@ class AtomicBatch {
   bool open(AtomicWriter& writer, const std::string& path, LineEnd line_end = LineEnd::kPlatform,
             unsigned mode = 0666, std::string* err = nullptr);
   /// Finishes `writer` and takes its complete temporary file into the batch under `name` (the
-  /// caller's name for it, given back by commit() on failure); the writer is closed and may be
-  /// opened again. False on any error since the writer was opened; *err then holds the reason and
-  /// the writer's temporary is removed. REQUIRES: writer was opened by open().
+  /// caller's name for it in a message, as "page html/x.htm", given back by commit() on failure);
+  /// the writer is closed and may be opened again. False on any error since the writer was opened;
+  /// *err then holds the reason and the writer's temporary is removed. REQUIRES: writer was opened
+  /// by open().
   bool add(AtomicWriter& writer, std::string name, std::string* err = nullptr);
   /// Renames every file of the batch over its target, in the order added, and empties the batch.
   /// False when a rename fails: *err holds the reason and *failed_name the file's name; the files

@@ -59,7 +59,7 @@ bool PageFile::finish(std::string* err) {
     return false;
   }
   std::string why;
-  if (!pages_.add(out_, page_name_, &why)) {
+  if (!pages_.add(out_, "page " + page_name_, &why)) {
     *err = platform::cannot("write", "page " + page_name_, why);
     return false;
   }

@@ -12,45 +12,62 @@ class PublishedWholeTest : public ExampleCommunityTest {};
 
 TEST_F(PublishedWholeTest, ARunThatStopsOnAnyPageLeavesEveryPageAsItWas) {
   ASSERT_EQ(run_rankgen(options()), 0) << messages_;
-  const auto site = snapshot(path("html"));
-  ASSERT_EQ(site.size(), 30u);
-  // A complete run a day later changes every page but the roster (it has no date).
+  const auto first = snapshot(path("html"));
+  ASSERT_EQ(first.size(), 32u);
+  // A complete run a day later changes every page but the roster and the feed, which carry no
+  // date of the run; so a page that a broken run below put in place would show.
   messages_.clear();
   ASSERT_EQ(run_rankgen(options(/*later=*/true)), 0) << messages_;
-  int changed = 0;
-  for (const auto& [name, bytes] : snapshot(path("html"))) changed += bytes != site.at(name);
-  EXPECT_EQ(changed, 29);
+  std::size_t changed = 0;
+  for (const auto& [name, bytes] : snapshot(path("html"))) changed += bytes != first.at(name);
+  EXPECT_EQ(changed, first.size() - 2);
   ASSERT_EQ(run_rankgen(options()), 0) << messages_;
-  const std::string elite = platform::read_file(path("elite.bak"));
-  const std::string leaders = platform::read_file(path("leaders.bak"));
+  const auto site = snapshot(path("html"));
+  const std::string history = platform::read_file(path("changes.txt"));
+  ASSERT_NE(history, "");
+  // A better time on Ingrid's page: the first run below has a change for the history, which it
+  // makes complete before it stops on the changes page. (It has saved the time by then, so the
+  // later runs find no change.)
+  std::string ingrid = platform::read_file(path("lc/ingrid.htm"));
+  ingrid.replace(ingrid.find("0:53"), 4, "0:40");
+  platform::write_file(path("lc/ingrid.htm"), ingrid);
 
   struct Case {
     const char* what;
-    std::string elite, leaders, message;
+    std::string template_name, text, message;  // no text: the template is missing
   };
-  const std::string last_point_cut =
-      elite.substr(0, elite.rfind("***")) + elite.substr(elite.rfind("***") + 3);
+  const auto without_last_point = [&](const std::string& name) {
+    std::string text = platform::read_file(path(name));
+    return text.erase(text.rfind("***"), 3);
+  };
   int line = 0;
-  const std::string unclosed = without_last_closing_marker(elite, &line);
+  const std::string unclosed =
+      without_last_closing_marker(platform::read_file(path("elite.bak")), &line);
   const Case cases[] = {
-      {"elite.bak one point short", last_point_cut, leaders,
+      {"changes.bak, the last page, one point short", "changes.bak",
+       without_last_point("changes.bak"),
+       "Template changes.bak has too few substitution points (\"***\") for html/changes.htm; the "
+       "page was not written"},
+      {"elite.bak one point short", "elite.bak", without_last_point("elite.bak"),
        "Template elite.bak has too few substitution points (\"***\") for html/elite.htm; the page "
        "was not written"},
-      {"leaders.bak missing", elite, "",
+      {"leaders.bak missing", "leaders.bak", "",
        "Cannot read template leaders.bak: No such file or directory"},
-      {"elite.bak's last row section never closed", unclosed, leaders,
+      {"elite.bak's last row section never closed", "elite.bak", unclosed,
        "Template elite.bak has an unpaired row marker (\"&&&\") at line " + std::to_string(line) +
            ": its row section never ends; the page html/elite.htm was not written"},
   };
   for (const Case& c : cases) {
-    platform::write_file(path("elite.bak"), c.elite);
-    std::filesystem::remove(path("leaders.bak"));
-    if (!c.leaders.empty()) platform::write_file(path("leaders.bak"), c.leaders);
+    const std::string good = platform::read_file(path(c.template_name));
+    std::filesystem::remove(path(c.template_name));
+    if (!c.text.empty()) platform::write_file(path(c.template_name), c.text);
     messages_.clear();
     EXPECT_EQ(run_rankgen(options(/*later=*/true)), 1) << c.what;
     EXPECT_EQ(last_message(), c.message) << c.what;
-    // Byte for byte the site of the complete run, and no temporary beside it.
+    // Byte for byte the site and history of the complete run, and no temporary beside them.
     EXPECT_EQ(snapshot(path("html")), site) << c.what;
+    EXPECT_EQ(platform::read_file(path("changes.txt")), history) << c.what;
+    platform::write_file(path(c.template_name), good);
   }
 }
 
