@@ -8,7 +8,10 @@
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
 #include "platform/text_reader.h"
+#include "rankgen/changes/change_detection.h"
+#include "rankgen/changes/record_changes.h"
 #include "rankgen/core/template_expander.h"
+#include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/saved_times.h"
@@ -92,22 +95,34 @@ class Check {
   void take_in(roster::PlayerTable& table) {
     const std::unordered_map<std::string, int> addresses = address_lines(options_.dir);
     PageText text;
+    outcomes_.assign(static_cast<std::size_t>(table.player_count()), IntakeOutcome());
     for (int i = 0; i < table.player_count(); ++i) {
       roster::PlayerRecord& player = table[i];
       auto address = addresses.find(player.page_id);
       const PageCheck page = check_page(table, i, read_page_source(player, options_.dir), text,
                                         address == addresses.end() ? 0 : address->second);
       for (const Finding& finding : page.findings) report(finding, player.display_name);
-      if (!page.reads_well) load_saved(player);
+      IntakeOutcome& outcome = outcomes_[static_cast<std::size_t>(i)];
+      outcome.read_well = page.reads_well;
+      if (page.reads_well) {
+        // What the saved file holds before the run would replace it, for the changes.
+        roster::PlayerRecord before = player;
+        outcome.had_saved_file = load_saved_times(before, options_.dir, nullptr);
+        outcome.saved = before.difficulty;
+      } else if (load_saved(player)) {
+        outcome.had_saved_file = true;
+        outcome.saved = player.difficulty;
+      }
     }
     for (roster::PlayerRecord& player : table.records) {
       if (player.invalidated) roster::give_no_times(player);
     }
   }
 
-  void load_saved(roster::PlayerRecord& player) {
+  // True when the saved times stand in for the page, as in the run.
+  bool load_saved(roster::PlayerRecord& player) {
     std::string err;
-    if (load_saved_times(player, options_.dir, &err)) return;
+    if (load_saved_times(player, options_.dir, &err)) return true;
     const std::string saved = platform::saved_times_name(player.page_id);
     std::string why = roster::has_page_url(player) ? "the page does not read"
                                                    : "the player has no page address (---)";
@@ -116,24 +131,32 @@ class Check {
     report(Finding{Finding::Kind::kStop, saved, 0, why}, player.display_name);
     // The check goes on to the pages, with no times for this player.
     roster::give_no_times(player);
+    return false;
   }
 
   // Every page of the site, rendered as the run renders it into writers that discard: a template
   // that would stop the run stops it here with the run's own message. Unlike the run, the check
-  // goes on to the next page writer.
+  // goes on to the next page writer. The changes step, too, writes its history, feed and page
+  // into the discarding batch.
   void render_pages(const roster::PlayerTable& table) {
     Standings standings;
     compute_standings(table, standings);
     TemplateExpander expander(table.player_count());
     platform::AtomicBatch nothing(platform::AtomicBatch::kDryRun);
     const PageContext context{{expander, options_.dir, nothing}, options_.clock};
+    std::string err;
     for (PageWriter write : site_pages()) {
-      std::string err;
       if (!write(standings, context, &err)) stop(err);
     }
+    const std::vector<Change> changes =
+        detect_changes(intake_for_changes(table, outcomes_), best_times_of(standings));
+    const ChangesRun changes_run{options_.dir, options_.messages, options_.clock(), false,
+                                 &nothing};
+    if (!record_changes(changes_run, changes, &err)) stop(err);
   }
 
   const RunOptions& options_;
+  std::vector<IntakeOutcome> outcomes_;
   bool failed_ = false;
 };
 

@@ -175,6 +175,12 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
        {"STOP: Template elite.bak has too few substitution points (\"***\") for html/elite.htm; "
         "the page was not written"},
        1},
+      // The last page of a run, written by the changes step.
+      {"the changes page's template short",
+       [&] { cut_last_point("changes.bak"); },
+       {"STOP: Template changes.bak has too few substitution points (\"***\") for "
+        "html/changes.htm; the page was not written"},
+       1},
       {"two templates short",
        [&] {
          cut_last_point("roster.bak");
