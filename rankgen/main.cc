@@ -1,17 +1,16 @@
 // rankgen: turns the players' times pages into the ranking site. See --help.
-#include <cstdio>
-#include <cstring>
-
+#include "platform/command_line.h"
 #include "rankgen/run/run.h"
 
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: rankgen [--help | --version]\n"
     "Run in the community's working directory. Reads roster.txt, the players' pages lc/ID.htm\n"
     "(or their saved times lc/ID.bak) and the templates roster.bak, stage.bak, diff.bak,\n"
     "elite.bak, elite2.bak and leaders.bak; rewrites lc/ID.bak after every good reading and\n"
-    "writes the site into html/. Messages go to standard output.\n"
+    "writes the site into html/. What changed since the last run is added to changes.txt and\n"
+    "shown in the feed html/changes.xml and, with the template changes.bak, in\n"
+    "html/changes.htm. Messages go to standard output.\n"
     "Exit status: 0 for a complete run (also with FAILED or \"Error reading stage\" lines),\n"
     "1 after a fatal message (roster, saved times, template or page faults), 2 for a wrong\n"
     "command line.\n";
@@ -19,17 +18,9 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("rankgen %s\n", RANKGEN_VERSION);
-    return 0;
-  }
-  if (argc != 1) {
-    std::fputs("Usage: rankgen [--help | --version]\n", stdout);
-    return 2;
+  if (auto status =
+          platform::handle_command_line(argc, argv, {"rankgen", RANKGEN_VERSION, kHelp})) {
+    return *status;
   }
   rankgen::RunOptions options;
   options.messages = platform::standard_output_sink();

@@ -39,8 +39,7 @@ std::string saved_file(int seconds) {
 class TakeInPlayersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = platform::fresh_test_dir();
-    std::filesystem::remove_all(root_);
+    root_ = test_dir_.root();
     std::filesystem::create_directories(root_ + "/lc");
   }
   // Adds a player whose page id is the name in lower case.
@@ -55,14 +54,9 @@ class TakeInPlayersTest : public ::testing::Test {
     return table_.records.back();
   }
   void write(const std::string& name, const std::string& content) {
-    std::ofstream(root_ + "/lc/" + name, std::ios::binary) << content;
+    platform::write_file(root_ + "/lc/" + name, content);
   }
-  std::string read(const std::string& name) {
-    std::ifstream in(root_ + "/lc/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string read(const std::string& name) { return platform::read_file(root_ + "/lc/" + name); }
   bool run() {
     return take_in_players(
         table_, text_, platform::WorkDir{root_}, [this](std::string_view m) { messages_ += m; },
@@ -70,6 +64,7 @@ class TakeInPlayersTest : public ::testing::Test {
   }
   std::int32_t agent_total(int i) { return table_[i].difficulty[0].total_time; }
 
+  const platform::TestDir test_dir_;
   std::string root_;
   roster::PlayerTable table_;
   PageText text_;
@@ -101,6 +96,48 @@ TEST_F(TakeInPlayersTest, FailedPagesAreReportedOnlyForPlayersWithAnAddress) {
   EXPECT_EQ(agent_total(4), 20 * 95);
   // A saved file is rewritten only after a good reading.
   EXPECT_EQ(read("bert.bak"), saved_file(70));
+}
+
+// The run compares with what the last run saved, so the outcome must hold the saved file as it
+// was before a good reading replaced it.
+TEST_F(TakeInPlayersTest, OutcomesHoldTheSavedTimesFromBeforeTheRun) {
+  add("Anna");  // first good reading: no saved file yet
+  write("anna.htm", good_page(61));
+  add("Bert");  // good reading, replaces a saved file
+  write("bert.htm", good_page(62));
+  write("bert.bak", saved_file(70));
+  add("Cleo");  // failed: the saved times stand in
+  write("cleo.bak", saved_file(80));
+  add("Dora");  // good reading of the times saved already: the file is left, not read again
+  write("dora.htm", good_page(64));
+  std::string same;
+  for (int s = 1; s <= 20; ++s)
+    same += (s < 10 ? " " : "") + std::to_string(s) + ". 64 1200 1200\n";
+  write("dora.bak", same);
+  const std::string bert_before = read("bert.bak");
+  for (int workers : {1, 3}) {
+    write("bert.bak", bert_before);
+    std::vector<IntakeOutcome> outcomes;
+    ASSERT_TRUE(take_in_players(
+        table_, text_, platform::WorkDir{root_}, [](std::string_view) {}, &err_, workers,
+        &outcomes))
+        << err_;
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_TRUE(outcomes[0].read_well);
+    EXPECT_FALSE(outcomes[0].had_saved_file) << workers;
+    EXPECT_TRUE(outcomes[1].read_well);
+    EXPECT_TRUE(outcomes[1].had_saved_file);
+    EXPECT_EQ(outcomes[1].saved[0].stage_time[19], 70) << workers;
+    EXPECT_EQ(table_[1].difficulty[0].stage_time[19], 62);
+    EXPECT_EQ(read("bert.bak").substr(0, 8), " 1. 62 1");
+    EXPECT_FALSE(outcomes[2].read_well);
+    EXPECT_TRUE(outcomes[2].had_saved_file);
+    EXPECT_EQ(outcomes[2].saved[0].stage_time[0], 80);
+    EXPECT_TRUE(outcomes[3].had_saved_file);
+    EXPECT_EQ(outcomes[3].saved[0].stage_time[7], 64);
+    EXPECT_EQ(read("dora.bak"), same);
+    std::filesystem::remove(root_ + "/lc/anna.bak");
+  }
 }
 
 TEST_F(TakeInPlayersTest, MarksCountOnlyFromModeratorsWithAGoodPage) {
@@ -208,7 +245,8 @@ IntakeOutcome take_in(const std::string& root, roster::PlayerTable table, int wo
 // leave exactly what one leaves.
 TEST(TakeInPlayers, WorkersAgreeWithOneOnGeneratedCommunities) {
   std::mt19937 rng(2024);
-  const std::string base = platform::fresh_test_dir();
+  const platform::TestDir test_dir;
+  const std::string& base = test_dir.root();
   for (int round = 0; round < 30; ++round) {
     const int n = 10 + static_cast<int>(rng() % 60);
     const int fatal = rng() % 3 ? static_cast<int>(rng() % n) : -1;
@@ -267,14 +305,12 @@ TEST(TakeInPlayers, WorkersAgreeWithOneOnGeneratedCommunities) {
     EXPECT_EQ(many.records, one.records) << "round " << round;
     EXPECT_EQ(many.files, one.files) << "round " << round;
   }
-  std::filesystem::remove_all(base);
 }
 
 // The example community: every page, saved file and mark of examples/ as the run sees them.
 TEST(TakeInPlayers, ExampleCommunity) {
-  std::string root = platform::fresh_test_dir();
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root);
+  const platform::TestDir test_dir;
+  const std::string& root = test_dir.root();
   std::filesystem::copy(PROJECT_SOURCE_DIR "/examples/roster.txt", root);
   std::filesystem::copy(PROJECT_SOURCE_DIR "/examples/lc", root + "/lc");
   platform::WorkDir dir{root};

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/atomic_writer.h"
+#include "rankgen/changes/change_detection.h"
+#include "rankgen/changes/record_changes.h"
 #include "rankgen/core/template_expander.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
@@ -13,9 +15,8 @@
 namespace rankgen {
 namespace {
 
-int fatal(const RunOptions& options, const std::string& message) {
-  options.messages(message + "\n");
-  return 1;
+int fatal(const RunOptions& options, std::string_view message) {
+  return platform::send_fatal(options.messages, message);
 }
 
 }  // namespace
@@ -28,22 +29,29 @@ int run_rankgen(const RunOptions& options) {
   // Files that a killed run was still writing are never read; clear them away.
   platform::remove_stale_temporaries(options.dir.path(platform::kPageDir));
   platform::remove_stale_temporaries(options.dir.path(platform::kHtmlDir));
+  platform::remove_stale_temporaries(options.dir.root);  // the history's
 
   PageText page_text;
-  if (!take_in_players(table, page_text, options.dir, options.messages, &err)) {
+  std::vector<IntakeOutcome> outcomes;
+  if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes)) {
     return fatal(options, err);
   }
 
   std::string why;
   if (!platform::ensure_directory(options.dir.path(platform::kHtmlDir), &why)) {
     return fatal(options,
-                 "Cannot create directory " + std::string(platform::kHtmlDir) + ": " + why);
+                 platform::cannot("create", "directory " + std::string(platform::kHtmlDir), why));
   }
   Standings standings;
   compute_standings(table, standings);
   TemplateExpander expander(table.player_count());
   const PageContext context{expander, options.dir, options.clock};
   if (!write_site_pages(standings, context, &err)) return fatal(options, err);
+  // What changed since the last run, judged against the records of these standings.
+  const std::vector<Change> changes =
+      detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
+  const ChangesRun changes_run{options.dir, options.messages, options.clock()};
+  if (!record_changes(changes_run, changes, &err)) return fatal(options, err);
   return 0;
 }
 
