@@ -5,9 +5,12 @@
 #include "platform/atomic_writer.h"
 #include "rankgen/core/roster_page.h"
 #include "rankgen/core/template_expander.h"
+#include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
+#include "rankgen/pages/player_pages.h"
 #include "rankgen/pages/ranking_pages.h"
+#include "rankgen/standings/player_results.h"
 #include "rankgen/standings/rank_table.h"
 #include "roster/roster_reader.h"
 
@@ -44,6 +47,11 @@ int run_rankgen(const RunOptions& options) {
   if (!write_roster_page(table, expander, options.dir, &err)) return fatal(options, err);
   RankTables tables;
   if (!write_ranking_pages(table, expander, tables, options.dir, options.clock, &err)) {
+    return fatal(options, err);
+  }
+  const PlayerResults results = compute_player_results(table);
+  if (!write_player_pages(table, results, expander, options.dir, options.clock, &err) ||
+      !write_standings_exports(table, results, options.dir, options.clock, &err)) {
     return fatal(options, err);
   }
   return 0;

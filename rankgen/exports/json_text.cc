@@ -72,6 +72,17 @@ void append_ascii(std::string& out, char c) {
   }
 }
 
+// Appends the UTF-8 form of the code point of byte `c`'s value.
+void append_latin1(std::string& out, char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u < 0x80) {
+    out += c;
+    return;
+  }
+  out += static_cast<char>(0xC0 | (u >> 6));
+  out += static_cast<char>(0x80 | (u & 0x3F));
+}
+
 bool needs_escape(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
 
 }  // namespace
@@ -96,8 +107,7 @@ JsonTextForm append_json_string(std::string& out, std::string_view bytes) {
     if (u < 0x80 && !needs_escape(c)) continue;
     out.append(bytes.substr(plain, i - plain));
     if (u >= 0x80) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
+      append_latin1(out, c);
     } else {
       append_ascii(out, c);
     }
@@ -106,6 +116,15 @@ JsonTextForm append_json_string(std::string& out, std::string_view bytes) {
   out.append(bytes.substr(plain));
   out += '"';
   return form;
+}
+
+JsonTextForm append_as_utf8(std::string& out, std::string_view bytes) {
+  if (is_valid_utf8(bytes)) {
+    out.append(bytes);
+    return JsonTextForm::kUtf8;
+  }
+  for (char c : bytes) append_latin1(out, c);
+  return JsonTextForm::kLatin1;
 }
 
 void append_json_int(std::string& out, std::int64_t value) {

@@ -28,6 +28,10 @@ enum class JsonTextForm { kUtf8, kLatin1 };
 /// rest); nothing else is. Returns which of the two forms was written.
 JsonTextForm append_json_string(std::string& out, std::string_view bytes);
 
+/// Appends `bytes` as UTF-8 text, without quotes or escapes: as they stand when they are valid
+/// UTF-8, otherwise read as Latin-1 as above. Returns which of the two it was.
+JsonTextForm append_as_utf8(std::string& out, std::string_view bytes);
+
 /// Appends the decimal digits of `value`.
 void append_json_int(std::string& out, std::int64_t value);
 
