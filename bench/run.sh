@@ -17,5 +17,6 @@ if [ ! -f "$community/roster.txt" ] || [ "$(cat "$community/.generator" 2>/dev/n
   python3 "$top/bench/make_community.py" "$community"
   echo "$stamp" >"$community/.generator"
 fi
-python3 "$top/bench/run_bench.py" "$build/rankgen/rankgen" "$community"
+python3 "$top/bench/run_bench.py" "$build/rankgen/rankgen" "$community" \
+  --player-templates "$top/examples"
 "$build/bench/intake_bench" --benchmark_min_time=1 --page="$community/lc/p0000.htm"

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Runs rankgen on the synthetic community several times and reports, as medians, the run's wall
 time and its ratio to `cat lc/*.htm > /dev/null` on the same files (the cost of reading the pages
-once), measured in the same script; then the run's peak resident memory, through GNU time.
+once), measured in the same script; then the run's peak resident memory, through GNU time; then,
+with --player-templates, the same run with the player pages made (player.bak and players.bak
+from that folder copied in for these runs only).
 
-Usage: run_bench.py RANKGEN COMMUNITY_DIR [--runs N]
+Usage: run_bench.py RANKGEN COMMUNITY_DIR [--runs N] [--player-templates DIR]
 """
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import time
@@ -36,6 +39,7 @@ def main():
     ap.add_argument("rankgen")
     ap.add_argument("community")
     ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--player-templates")
     args = ap.parse_args()
     rankgen = os.path.abspath(args.rankgen)
     # The first run warms the page cache and writes the saved times once; its messages show
@@ -71,6 +75,31 @@ def main():
     print("rankgen wall time, every saved times file changed (median): %.3f s, ratio %.2f"
           % (statistics.median(changed), statistics.median(changed) / cat))
     print("peak resident memory (largest of %d runs): %.1f MB" % (len(rss), max(rss) / 1024))
+    if args.player_templates:
+        time_player_pages(rankgen, args.community, args.player_templates, args.runs, run)
+
+
+def time_player_pages(rankgen, community, templates, runs, without):
+    """The run again with player.bak and players.bak in the community: a page per player more."""
+    names = ["player.bak", "players.bak"]
+    for name in names:
+        shutil.copy(os.path.join(templates, name), os.path.join(community, name))
+    try:
+        subprocess.run([rankgen], cwd=community, stdout=subprocess.DEVNULL, check=True)
+        with_pages = statistics.median(timed([rankgen], community) for _ in range(runs))
+        rss = max(peak_rss_kb([rankgen], community) for _ in range(3))
+        folder = os.path.join(community, "html", "player")
+        pages = os.listdir(folder)
+        size = sum(os.path.getsize(os.path.join(folder, f)) for f in pages)
+    finally:
+        for name in names:
+            os.remove(os.path.join(community, name))
+        shutil.rmtree(os.path.join(community, "html", "player"), ignore_errors=True)
+        os.remove(os.path.join(community, "html", "players.htm"))
+    print("with player pages (%d pages, %.1f MB): wall time (median of %d) %.3f s, %.3f s more "
+          "than without; peak memory %.1f MB"
+          % (len(pages), size / 1e6, runs,
+             with_pages, with_pages - without, rss / 1024))
 
 
 if __name__ == "__main__":
