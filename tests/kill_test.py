@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A rankgen run killed with SIGKILL at moments spread over its whole duration never leaves a
-saved times file (lc/*.bak) or a page (html/*.htm) cut short: each is its old version or the new
-one, whole. The next complete run clears away what the killed writers left and gives the site
+saved times file (lc/*.bak) or a page (html/*.htm, html/player/*.htm) cut short: each is its old
+version or the new one, whole. The next complete run clears away what the killed writers left and gives the site
 of an uninterrupted run. The example community gets several hundred generated players with long
 pages, so that the run lasts long enough for kills to land in the intake and in page writing.
 
@@ -22,9 +22,12 @@ PAD_KB = 64
 
 
 def snapshot(work):
+    html = os.path.join(work, "html")
+    pages = community.read_files(html, ".htm")
+    pages.update(("player/" + n, d)
+                 for n, d in community.read_files(os.path.join(html, "player"), ".htm").items())
     return (community.read_files(os.path.join(work, "lc"), ".bak"),
-            {n: community.masked(d)
-             for n, d in community.read_files(os.path.join(work, "html"), ".htm").items()})
+            {n: community.masked(d) for n, d in pages.items()})
 
 
 def run(rankgen, work):
@@ -115,7 +118,8 @@ def main():
                 phases["after the end"] += 1
 
             run(rankgen, work)
-            left = community.temporaries(work, os.path.join(work, "lc"), os.path.join(work, "html"))
+            left = community.temporaries(work, os.path.join(work, "lc"), os.path.join(work, "html"),
+                                         os.path.join(work, "html", "player"))
             if left:
                 faults.append("trial %d: temporary files after a complete run: %s" % (trial, left))
             if snapshot(work) != (new_bak, new_html):

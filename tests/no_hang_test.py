@@ -70,7 +70,8 @@ def main():
             pages = len(community.read_files(os.path.join(work, "html"), ".htm"))
             print("%s: exit %d, %d pages" % (make.__name__, done.returncode, pages))
             missing = [line for line in expected_lines if line not in out.splitlines()]
-            if done.returncode != 0 or pages != 30 or missing:
+            # The 30 ranking pages and the players' index of the example templates.
+            if done.returncode != 0 or pages != 31 or missing:
                 faults.append("%s: exit %d, %d pages:\n%s" % (make.__name__, done.returncode,
                                                               pages, out[-2000:]))
             shutil.rmtree(work)

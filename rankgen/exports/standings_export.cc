@@ -1,167 +1,235 @@
 #include "rankgen/exports/standings_export.h"
 
+#include <array>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
-#include "platform/atomic_writer.h"
 #include "rankgen/exports/csv_text.h"
 #include "rankgen/exports/json_text.h"
 
 namespace rankgen {
 namespace {
 
-// One JSON document being built: keeps track of the commas between members and items.
-class Json {
- public:
-  explicit Json(std::string& out) : out_(out) {}
+// Appends one JSON array of `list`, each item by `item(out, value)`.
+template <typename List, typename Item>
+void append_array(std::string& out, const List& list, Item item) {
+  out += '[';
+  bool first = true;
+  for (const auto& value : list) {
+    if (!first) out += ',';
+    first = false;
+    item(out, value);
+  }
+  out += ']';
+}
 
-  void key(std::string_view name) {
-    out_ += '"';
-    out_.append(name);
-    out_ += "\":";
+void append_bool(std::string& out, bool value) { out += value ? "true" : "false"; }
+
+// Seconds, or null for no time.
+void append_time(std::string& out, std::int32_t seconds) {
+  if (seconds == roster::kNoTime) {
+    out += "null";
+  } else {
+    append_json_int(out, seconds);
   }
-  void comma(bool first) {
-    if (!first) out_ += ',';
-  }
-  void boolean(bool value) { out_ += value ? "true" : "false"; }
-  void integer(std::int64_t value) { append_json_int(out_, value); }
-  void time(std::int32_t seconds) {
-    if (seconds == roster::kNoTime) {
-      out_ += "null";
-    } else {
-      integer(seconds);
-    }
-  }
-  JsonTextForm text(std::string_view bytes) { return append_json_string(out_, bytes); }
-  template <typename List, typename Item>
-  void array(const List& list, Item item) {
-    out_ += '[';
-    bool first = true;
-    for (const auto& value : list) {
-      comma(first);
+}
+
+// "WHAT_total":N,"WHAT_place":P,"WHAT_tied":B, after a comma unless `first`.
+void append_placing(std::string& out, std::string_view what, const Placing& placing,
+                    bool first = false) {
+  const auto member = [&](std::string_view suffix) {
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out.append(what);
+    out.append(suffix);
+    out += "\":";
+  };
+  member("_total");
+  append_json_int(out, placing.value);
+  member("_place");
+  append_json_int(out, placing.place);
+  member("_tied");
+  append_bool(out, placing.tied);
+}
+
+bool holds(const Standings& standings, const StageResult& r, int s, int d) {
+  const BestTime& best = standings.best_time(s, d);
+  return best.holder_count > 0 && r.time == best.time;
+}
+
+void append_difficulty(std::string& out, const PlayerStandings& p, int d) {
+  const auto du = static_cast<std::size_t>(d);
+  const auto stage_values = [&](auto value) {
+    std::array<std::int32_t, kStages> values{};
+    for (std::size_t s = 0; s < values.size(); ++s) values[s] = value(p.stage[s][du]);
+    return values;
+  };
+  out += "{\"times\":";
+  append_array(out, stage_values([](const StageResult& r) { return r.time; }), append_time);
+  out += ",\"places\":";
+  append_array(out, stage_values([](const StageResult& r) { return r.place; }), append_json_int);
+  out += ",\"tied\":";
+  append_array(out, stage_values([](const StageResult& r) { return r.tied ? 1 : 0; }),
+               [](std::string& o, std::int32_t tied) { append_bool(o, tied != 0); });
+  out += ",\"points\":";
+  append_array(out, stage_values([](const StageResult& r) { return r.points; }), append_json_int);
+  append_placing(out, "points", p.difficulty_points[du]);
+  append_placing(out, "time", p.difficulty_time[du]);
+  out += ",\"records\":";
+  append_json_int(out, p.records.record_count[du]);
+  out += ",\"untied_records\":";
+  append_json_int(out, p.records.untied_count[du]);
+  out += '}';
+}
+
+void append_records_held(std::string& out, const Standings& standings, const PlayerStandings& p) {
+  out += "\"records\":[";
+  bool first = true;
+  for (int s = 0; s < kStages; ++s) {
+    for (int d = 0; d < kDifficulties; ++d) {
+      if (!holds(standings, p.stage[static_cast<std::size_t>(s)][static_cast<std::size_t>(d)], s,
+                 d)) {
+        continue;
+      }
+      if (!first) out += ',';
       first = false;
-      item(value);
+      out += "{\"stage\":";
+      append_json_int(out, s);
+      out += ",\"difficulty\":";
+      append_json_int(out, d);
+      out += ",\"shared\":";
+      append_bool(out, !standings.best_time(s, d).untied());
+      out += '}';
     }
-    out_ += ']';
   }
-  std::string& out() { return out_; }
-
- private:
-  std::string& out_;
-};
-
-void place_members(Json& j, std::string_view what, const Total& total) {
-  j.key(std::string(what) + "_total");
-  j.integer(total.value);
-  j.out() += ',';
-  j.key(std::string(what) + "_place");
-  j.integer(total.place.rank);
-  j.out() += ',';
-  j.key(std::string(what) + "_tied");
-  j.boolean(total.place.tied);
+  out += ']';
 }
 
-void difficulty_object(Json& j, const DifficultyResult& d) {
-  j.out() += '{';
-  j.key("times");
-  j.array(d.stages, [&](const StageResult& s) { j.time(s.time); });
-  j.out() += ',';
-  j.key("places");
-  j.array(d.stages, [&](const StageResult& s) { j.integer(s.place.rank); });
-  j.out() += ',';
-  j.key("tied");
-  j.array(d.stages, [&](const StageResult& s) { j.boolean(s.place.tied); });
-  j.out() += ',';
-  j.key("points");
-  j.array(d.stages, [&](const StageResult& s) { j.integer(s.points); });
-  j.out() += ',';
-  place_members(j, "points", d.points);
-  j.out() += ',';
-  place_members(j, "time", d.time);
-  j.out() += ",\"records\":";
-  j.integer(d.records);
-  j.out() += ",\"untied_records\":";
-  j.integer(d.untied_records);
-  j.out() += '}';
-}
-
-// The roster's texts of a player, in the order of the object, with whether each may be absent.
-struct TextField {
-  std::string_view name;
-  const std::string* value;  // nullptr for absent (null)
-};
-
-void player_object(Json& j, const roster::PlayerRecord& p, const PlayerResult& r) {
-  const TextField fields[] = {
-      {"page_id", &p.page_id},
-      {"name", &p.display_name},
-      {"aux", &p.aux_text},
-      {"color", &p.color},
-      {"page_url", roster::has_page_url(p) ? &p.page_url : nullptr},
-      {"email", roster::has_email(p) ? &p.email : nullptr},
+void append_player(std::string& out, const Standings& standings, int i) {
+  const roster::PlayerRecord& who = standings.record(i);
+  const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
+  // The roster's texts in the order of the object; nullptr is written as null.
+  const std::pair<std::string_view, const std::string*> texts[] = {
+      {"page_id", &who.page_id},
+      {"name", &who.display_name},
+      {"aux", &who.aux_text},
+      {"color", &who.color},
+      {"page_url", roster::has_page_url(who) ? &who.page_url : nullptr},
+      {"email", roster::has_email(who) ? &who.email : nullptr},
   };
   std::vector<std::string_view> latin1;
-  j.out() += '{';
-  for (const TextField& f : fields) {
-    j.key(f.name);
-    if (f.value == nullptr) {
-      j.out() += "null";
-    } else if (j.text(*f.value) == JsonTextForm::kLatin1) {
-      latin1.push_back(f.name);
+  out += '{';
+  for (const auto& [name, text] : texts) {
+    out += '"';
+    out.append(name);
+    out += "\":";
+    if (text == nullptr) {
+      out += "null";
+    } else if (append_json_string(out, *text) == JsonTextForm::kLatin1) {
+      latin1.push_back(name);
     }
-    j.out() += ',';
+    out += ',';
   }
-  j.key("latin1");
-  j.array(latin1, [&](std::string_view name) { j.text(name); });
-  j.out() += ",\"moderator\":";
-  j.boolean(p.is_moderator != 0);
-  j.out() += ",\"invalidated\":";
-  j.boolean(p.invalidated != 0);
-  j.out() += ",\"difficulties\":";
-  j.array(r.difficulty, [&](const DifficultyResult& d) { difficulty_object(j, d); });
-  j.out() += ",\"overall\":{";
-  place_members(j, "points", r.points);
-  j.out() += ',';
-  place_members(j, "time", r.time);
-  j.out() += "},\"records\":[";
-  bool first = true;
-  for (int s = 0; s < roster::kStageCount; ++s) {
-    for (int d = 0; d < roster::kDifficultyCount; ++d) {
-      const RecordMark mark =
-          r.difficulty[static_cast<std::size_t>(d)].stages[static_cast<std::size_t>(s)].record;
-      if (mark == RecordMark::kNone) continue;
-      j.comma(first);
-      first = false;
-      j.out() += "{\"stage\":";
-      j.integer(s);
-      j.out() += ",\"difficulty\":";
-      j.integer(d);
-      j.out() += ",\"shared\":";
-      j.boolean(mark == RecordMark::kShared);
-      j.out() += '}';
-    }
+  out += "\"latin1\":";
+  append_array(out, latin1, [](std::string& o, std::string_view name) {
+    append_json_string(o, name);
+  });
+  out += ",\"moderator\":";
+  append_bool(out, who.is_moderator != 0);
+  out += ",\"invalidated\":";
+  append_bool(out, who.invalidated != 0);
+  out += ",\"difficulties\":[";
+  for (int d = 0; d < kDifficulties; ++d) {
+    if (d > 0) out += ',';
+    append_difficulty(out, p, d);
   }
-  j.out() += "]}";
+  out += "],\"overall\":{";
+  append_placing(out, "points", p.overall_points, true);
+  append_placing(out, "time", p.overall_time);
+  out += "},";
+  append_records_held(out, standings, p);
+  out += '}';
 }
 
-void date_member(Json& j, const LocalClock& clock) {
+void append_stage_record(std::string& out, const Standings& standings, int s, int d) {
+  out += "{\"stage\":";
+  append_json_int(out, s);
+  out += ",\"difficulty\":";
+  append_json_int(out, d);
+  out += ",\"time\":";
+  append_time(out, standings.best_time(s, d).time);
+  out += ",\"holders\":";
+  append_array(out, standings.holders(s, d), append_json_int);
+  out += '}';
+}
+
+// ISO 8601 local time without a zone: the clock gives local time and no offset.
+void append_date(std::string& out, const LocalClock& clock) {
   const std::tm now = clock();
   char text[64];
-  const int n =
-      std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", now.tm_year + 1900,
-                    now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
-  j.key("date");
-  j.text(std::string_view(text, static_cast<std::size_t>(n)));
+  const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d",
+                              now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour,
+                              now.tm_min, now.tm_sec);
+  append_json_string(out, std::string_view(text, static_cast<std::size_t>(n)));
 }
 
-bool write_file(const platform::WorkDir& dir, const std::string& name, std::string_view text,
-                platform::LineEnd line_end, std::string* err) {
+void append_csv_header(std::string& out) {
+  out += "page_id,name,stage,stage_name";
+  for (std::string_view d : {"agent", "secret_agent", "00_agent"}) {
+    for (std::string_view column : {"_seconds", "_place", "_points"}) {
+      out += ',';
+      out.append(d);
+      out.append(column);
+    }
+  }
+  out += kCsvRecordEnd;
+}
+
+void append_csv_rows(std::string& out, const Standings& standings, int i) {
+  std::string page_id, name;
+  append_as_utf8(page_id, standings.record(i).page_id);
+  append_as_utf8(name, standings.record(i).display_name);
+  const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
+  for (int s = 0; s < kStages; ++s) {
+    append_csv_field(out, page_id);
+    out += ',';
+    append_csv_field(out, name);
+    out += ',';
+    append_json_int(out, s + 1);
+    out += ',';
+    append_csv_field(out, roster::stage_names[static_cast<std::size_t>(s)]);
+    for (const StageResult& r : p.stage[static_cast<std::size_t>(s)]) {
+      out += ',';
+      if (r.time != roster::kNoTime) append_json_int(out, r.time);
+      out += ',';
+      append_json_int(out, r.place);
+      out += ',';
+      append_json_int(out, r.points);
+    }
+    out += kCsvRecordEnd;
+  }
+}
+
+// Hands the text built so far to `out` once it is large, so that a file of any size is written
+// in large pieces from one buffer.
+void pass_on(platform::AtomicWriter& out, std::string& text, bool always = false) {
+  if (always || text.size() >= platform::AtomicWriter::kBufferSize) {
+    out.write(text);
+    text.clear();
+  }
+}
+
+bool write_file(const platform::WorkDir& dir, const std::string& name, platform::LineEnd line_end,
+                const std::function<void(platform::AtomicWriter&)>& write, std::string* err) {
   platform::AtomicWriter out;
   std::string why;
   if (!out.open(dir.path(name), line_end, 0666, &why)) {
     *err = "Cannot create file " + name + ": " + why;
     return false;
   }
-  out.write(text);
+  write(out);
   if (!out.commit(&why)) {
     *err = "Cannot write file " + name + ": " + why;
     return false;
@@ -171,89 +239,54 @@ bool write_file(const platform::WorkDir& dir, const std::string& name, std::stri
 
 }  // namespace
 
-std::string standings_json(const roster::PlayerTable& players, const PlayerResults& results,
-                           const LocalClock& clock) {
-  std::string out;
-  out.reserve(4096 + static_cast<std::size_t>(players.player_count()) * 1500);
-  Json j(out);
-  out += "{\"format\":\"rankgen standings\",\"version\":1,";
-  date_member(j, clock);
-  out += ",\"no_time_seconds\":";
-  j.integer(roster::kNoTime);
-  out += ",\n\"stages\":";
-  j.array(roster::stage_names, [&](std::string_view name) { j.text(name); });
-  out += ",\n\"difficulties\":";
-  j.array(roster::difficulty_names, [&](std::string_view name) { j.text(name); });
-  out += ",\n\"players\":[";
-  for (int i = 0; i < players.player_count(); ++i) {
-    out += i == 0 ? "\n" : ",\n";
-    player_object(j, players[i], results.players[static_cast<std::size_t>(i)]);
+void write_standings_json(platform::AtomicWriter& out, const Standings& standings,
+                          const LocalClock& clock) {
+  std::string text = "{\"format\":\"rankgen standings\",\"version\":1,\"date\":";
+  append_date(text, clock);
+  text += ",\"no_time_seconds\":";
+  append_json_int(text, roster::kNoTime);
+  text += ",\n\"stages\":";
+  append_array(text, roster::stage_names, append_json_string);
+  text += ",\n\"difficulties\":";
+  append_array(text, roster::difficulty_names, append_json_string);
+  text += ",\n\"players\":[";
+  for (int i = 0; i < standings.player_count; ++i) {
+    text += i == 0 ? "\n" : ",\n";
+    append_player(text, standings, i);
+    pass_on(out, text);
   }
-  out += "],\n\"records\":[";
-  for (std::size_t k = 0; k < results.records.size(); ++k) {
-    const StageRecord& rec = results.records[k];
-    out += k == 0 ? "\n" : ",\n";
-    out += "{\"stage\":";
-    j.integer(static_cast<std::int64_t>(k) / roster::kDifficultyCount);
-    out += ",\"difficulty\":";
-    j.integer(static_cast<std::int64_t>(k) % roster::kDifficultyCount);
-    out += ",\"time\":";
-    j.time(rec.time);
-    out += ",\"holders\":";
-    j.array(rec.holders, [&](int i) { j.integer(i); });
-    out += '}';
-  }
-  out += "]}\n";
-  return out;
-}
-
-std::string times_csv(const roster::PlayerTable& players, const PlayerResults& results) {
-  std::string out = "page_id,name,stage,stage_name";
-  for (std::string_view d : {"agent", "secret_agent", "00_agent"}) {
-    for (std::string_view column : {"_seconds", "_place", "_points"}) {
-      out += ',';
-      out.append(d);
-      out.append(column);
-    }
-  }
-  out += kCsvRecordEnd;
-  std::string page_id, name;
-  for (int i = 0; i < players.player_count(); ++i) {
-    page_id.clear();
-    name.clear();
-    append_as_utf8(page_id, players[i].page_id);
-    append_as_utf8(name, players[i].display_name);
-    const PlayerResult& r = results.players[static_cast<std::size_t>(i)];
-    for (int s = 0; s < roster::kStageCount; ++s) {
-      append_csv_field(out, page_id);
-      out += ',';
-      append_csv_field(out, name);
-      out += ',';
-      append_json_int(out, s + 1);
-      out += ',';
-      append_csv_field(out, roster::stage_names[static_cast<std::size_t>(s)]);
-      for (const DifficultyResult& d : r.difficulty) {
-        const StageResult& sr = d.stages[static_cast<std::size_t>(s)];
-        out += ',';
-        if (sr.time != roster::kNoTime) append_json_int(out, sr.time);
-        out += ',';
-        append_json_int(out, sr.place.rank);
-        out += ',';
-        append_json_int(out, sr.points);
+  text += "],\n\"records\":[";
+  if (standings.player_count > 0) {
+    for (int s = 0; s < kStages; ++s) {
+      for (int d = 0; d < kDifficulties; ++d) {
+        text += s + d == 0 ? "\n" : ",\n";
+        append_stage_record(text, standings, s, d);
       }
-      out += kCsvRecordEnd;
     }
   }
-  return out;
+  text += "]}\n";
+  pass_on(out, text, true);
 }
 
-bool write_standings_exports(const roster::PlayerTable& players, const PlayerResults& results,
-                             const platform::WorkDir& dir, const LocalClock& clock,
-                             std::string* err) {
-  return write_file(dir, platform::standings_json_name(), standings_json(players, results, clock),
-                    platform::LineEnd::kPlatform, err) &&
-         write_file(dir, platform::times_csv_name(), times_csv(players, results),
-                    platform::LineEnd::kCrLf, err);
+void write_times_csv(platform::AtomicWriter& out, const Standings& standings) {
+  std::string text;
+  append_csv_header(text);
+  for (int i = 0; i < standings.player_count; ++i) {
+    append_csv_rows(text, standings, i);
+    pass_on(out, text);
+  }
+  pass_on(out, text, true);
+}
+
+bool write_standings_exports(const Standings& standings, const platform::WorkDir& dir,
+                             const LocalClock& clock, std::string* err) {
+  return write_file(
+             dir, platform::standings_json_name(), platform::LineEnd::kPlatform,
+             [&](platform::AtomicWriter& out) { write_standings_json(out, standings, clock); },
+             err) &&
+         write_file(
+             dir, platform::times_csv_name(), platform::LineEnd::kCrLf,
+             [&](platform::AtomicWriter& out) { write_times_csv(out, standings); }, err);
 }
 
 }  // namespace rankgen

@@ -1,12 +1,11 @@
-// Pieces that several ranking pages write the same way: the name cell of a ranked player and the
-// filling of a rank table's keys by player index.
+// Pieces that several pages write the same way: the name cell of a ranked player, and the links
+// of the roster page.
 #ifndef RANKGEN_PAGES_PAGE_CELLS_H_
 #define RANKGEN_PAGES_PAGE_CELLS_H_
 
 #include <cstdint>
 
 #include "platform/atomic_writer.h"
-#include "rankgen/standings/rank_table.h"
 #include "roster/player_table.h"
 
 namespace rankgen {
@@ -16,12 +15,13 @@ namespace rankgen {
 void write_name_cell(platform::AtomicWriter& out, const roster::PlayerRecord& player,
                      std::int32_t rank);
 
-/// Sets the key of entry i of `table` to key_of(player i) for every player, as the rankings
-/// require before they sort.
-template <typename KeyOf>
-void fill_keys(RankTable& table, const roster::PlayerTable& players, KeyOf key_of) {
-  for (int i = 0; i < players.player_count(); ++i) table[i].key = key_of(players[i]);
-}
+/// Writes "<a href=\"ADDRESS\">(times)</a>" with the player's times page address, or "---" for a
+/// player without one.
+void write_times_link(platform::AtomicWriter& out, const roster::PlayerRecord& player);
+
+/// Writes "<a href=\"mailto:ADDRESS\">E-mail</a>" with the player's e-mail address, or "???" for a
+/// player who gave none.
+void write_email_link(platform::AtomicWriter& out, const roster::PlayerRecord& player);
 
 }  // namespace rankgen
 

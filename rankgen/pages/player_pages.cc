@@ -5,6 +5,7 @@
 
 #include "platform/atomic_writer.h"
 #include "rankgen/core/page_file.h"
+#include "rankgen/pages/page_cells.h"
 
 namespace rankgen {
 namespace {
@@ -30,9 +31,10 @@ void write_plain_name(platform::AtomicWriter& out, std::string_view name) {
   if (!in_tag) out.write(name.substr(start));
 }
 
-void write_place(platform::AtomicWriter& out, const Place& place) {
-  if (place.tied) out.put('=');
-  out.write_int(place.rank);
+// A shared place is written with "=" in front ("=3").
+void write_place(platform::AtomicWriter& out, std::int32_t place, bool tied) {
+  if (tied) out.put('=');
+  out.write_int(place);
 }
 
 void write_stage_time(platform::AtomicWriter& out, std::int32_t time) {
@@ -43,143 +45,117 @@ void write_stage_time(platform::AtomicWriter& out, std::int32_t time) {
   }
 }
 
-std::string_view record_mark_text(RecordMark mark) {
-  switch (mark) {
-    case RecordMark::kUntied:
-      return "untied record";
-    case RecordMark::kShared:
-      return "shared record";
-    case RecordMark::kNone:
-      break;
-  }
-  return "";
+std::string_view record_mark(const Standings& standings, const StageResult& result, int s,
+                             int d) {
+  const BestTime& best = standings.best_time(s, d);
+  if (best.holder_count == 0 || result.time != best.time) return "";
+  return best.untied() ? "untied record" : "shared record";
 }
 
-// The links of the roster page: the times page and the e-mail address, or the roster's marks
-// for none.
-void write_times_link(platform::AtomicWriter& out, const roster::PlayerRecord& p) {
-  if (!roster::has_page_url(p)) {
-    out.write(roster::kNoPageUrl);
-    return;
-  }
-  out.write("<a href=\"");
-  out.write(p.page_url);
-  out.write("\">(times)</a>");
+std::int32_t sum(const std::array<std::int32_t, kDifficulties>& counts) {
+  return counts[0] + counts[1] + counts[2];
 }
 
-void write_email_link(platform::AtomicWriter& out, const roster::PlayerRecord& p) {
-  if (!roster::has_email(p)) {
-    out.write(roster::kNoEmail);
-    return;
-  }
-  out.write("<a href=\"mailto:");
-  out.write(p.email);
-  out.write("\">E-mail</a>");
-}
-
-void write_difficulty_rows(PageFile& page, const PlayerResult& r) {
-  for (int d = 0; d < roster::kDifficultyCount; ++d) {
-    const DifficultyResult& dr = r.difficulty[static_cast<std::size_t>(d)];
+void write_difficulty_rows(PageFile& page, const PlayerStandings& p) {
+  for (int d = 0; d < kDifficulties; ++d) {
+    const auto du = static_cast<std::size_t>(d);
     page.at_point().write_int(d + 1);
-    page.at_point().write(roster::difficulty_names[static_cast<std::size_t>(d)]);
-    page.at_point().write_int(dr.points.value);
-    write_place(page.at_point(), dr.points.place);
-    write_time_text(page.at_point(), dr.time.value);
-    write_place(page.at_point(), dr.time.place);
-    page.at_point().write_int(dr.records);
-    page.at_point().write_int(dr.untied_records);
+    page.at_point().write(roster::difficulty_names[du]);
+    page.at_point().write_int(p.difficulty_points[du].value);
+    write_place(page.at_point(), p.difficulty_points[du].place, p.difficulty_points[du].tied);
+    write_time_text(page.at_point(), p.difficulty_time[du].value);
+    write_place(page.at_point(), p.difficulty_time[du].place, p.difficulty_time[du].tied);
+    page.at_point().write_int(p.records.record_count[du]);
+    page.at_point().write_int(p.records.untied_count[du]);
   }
   page.expander().end_repetition();
 }
 
-void write_stage_rows(PageFile& page, const PlayerResult& r) {
-  for (int s = 0; s < roster::kStageCount; ++s) {
+void write_stage_rows(PageFile& page, const Standings& standings, const PlayerStandings& p) {
+  for (int s = 0; s < kStages; ++s) {
+    const auto su = static_cast<std::size_t>(s);
     page.at_point().write_int(s + 1);
-    page.at_point().write(roster::stage_names[static_cast<std::size_t>(s)]);
-    for (const DifficultyResult& dr : r.difficulty) {
-      const StageResult& sr = dr.stages[static_cast<std::size_t>(s)];
-      write_stage_time(page.at_point(), sr.time);
-      write_place(page.at_point(), sr.place);
-      page.at_point().write_int(sr.points);
-      page.at_point().write(record_mark_text(sr.record));
+    page.at_point().write(roster::stage_names[su]);
+    for (int d = 0; d < kDifficulties; ++d) {
+      const StageResult& r = p.stage[su][static_cast<std::size_t>(d)];
+      write_stage_time(page.at_point(), r.time);
+      write_place(page.at_point(), r.place, r.tied);
+      page.at_point().write_int(r.points);
+      page.at_point().write(record_mark(standings, r, s, d));
     }
   }
   page.expander().end_repetition();
 }
 
-bool write_player_page(const roster::PlayerRecord& p, const PlayerResult& r,
-                       TemplateExpander& expander, const platform::WorkDir& dir,
-                       const LocalClock& clock, std::string* err) {
-  PageFile page(expander, dir, platform::kPlayerTemplate,
-                platform::player_site_page_name(p.page_id));
+bool write_player_page(const Standings& standings, int i, TemplateExpander& expander,
+                       const PageContext& context, std::string* err) {
+  const roster::PlayerRecord& who = standings.record(i);
+  const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
+  PageFile page(expander, context.dir, platform::kPlayerTemplate,
+                platform::player_site_page_name(who.page_id));
   if (!page.open(err)) return false;
-  write_plain_name(page.at_point(), p.display_name);
-  page.at_point().write(p.invalidated ? "invalidated" : "valid");
-  page.at_point().write(p.color);
-  page.at_point().write(p.display_name);
-  page.at_point().write(p.aux_text);
-  write_times_link(page.at_point(), p);
-  write_email_link(page.at_point(), p);
-  page.at_point().write(p.invalidated ? kInvalidatedStatement : "");
-  page.at_point().write_int(r.points.value);
-  write_place(page.at_point(), r.points.place);
-  write_time_text(page.at_point(), r.time.value);
-  write_place(page.at_point(), r.time.place);
-  page.at_point().write_int(r.records);
-  page.at_point().write_int(r.untied_records);
-  write_difficulty_rows(page, r);
-  write_stage_rows(page, r);
-  write_date_stamp(page.at_point(), clock);
-  return page.finish(err);
-}
-
-bool write_players_index(const roster::PlayerTable& players, const PlayerResults& results,
-                         TemplateExpander& expander, const platform::WorkDir& dir,
-                         const LocalClock& clock, std::string* err) {
-  PageFile page(expander, dir, platform::kPlayersTemplate, platform::players_page_name());
-  if (!page.open(err)) return false;
-  for (int i = 0; i < players.player_count(); ++i) {
-    const roster::PlayerRecord& p = players[i];
-    const PlayerResult& r = results.players[static_cast<std::size_t>(i)];
-    page.at_point().write(p.page_id);
-    page.at_point().write(p.color);
-    page.at_point().write(p.display_name);
-    page.at_point().write_int(r.points.value);
-    write_place(page.at_point(), r.points.place);
-    write_time_text(page.at_point(), r.time.value);
-    write_place(page.at_point(), r.time.place);
-    page.at_point().write_int(r.records);
-  }
-  write_date_stamp(page.at_point(), clock);
+  write_plain_name(page.at_point(), who.display_name);
+  page.at_point().write(who.invalidated ? "invalidated" : "valid");
+  page.at_point().write(who.color);
+  page.at_point().write(who.display_name);
+  page.at_point().write(who.aux_text);
+  write_times_link(page.at_point(), who);
+  write_email_link(page.at_point(), who);
+  page.at_point().write(who.invalidated ? kInvalidatedStatement : "");
+  page.at_point().write_int(p.overall_points.value);
+  write_place(page.at_point(), p.overall_points.place, p.overall_points.tied);
+  write_time_text(page.at_point(), p.overall_time.value);
+  write_place(page.at_point(), p.overall_time.place, p.overall_time.tied);
+  page.at_point().write_int(sum(p.records.record_count));
+  page.at_point().write_int(sum(p.records.untied_count));
+  write_difficulty_rows(page, p);
+  write_stage_rows(page, standings, p);
+  write_date_stamp(page.at_point(), context.clock);
   return page.finish(err);
 }
 
 }  // namespace
 
-bool write_player_pages(const roster::PlayerTable& players, const PlayerResults& results,
-                        TemplateExpander& expander, const platform::WorkDir& dir,
-                        const LocalClock& clock, std::string* err) {
-  if (template_exists(dir, platform::kPlayerTemplate) && players.player_count() > 0) {
-    std::string why;
-    const std::string folder = platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir);
-    if (!platform::ensure_directory(dir.path(folder), &why)) {
-      *err = "Cannot create directory " + folder + ": " + why;
-      return false;
-    }
-    // The rows of a player page are the page's own lists (three difficulties, twenty stages),
-    // not the players: its expander plays a section as often as the longest list needs.
-    TemplateExpander own(roster::kStageCount);
-    for (int i = 0; i < players.player_count(); ++i) {
-      if (!write_player_page(players[i], results.players[static_cast<std::size_t>(i)], own, dir,
-                             clock, err)) {
-        return false;
-      }
-    }
+bool write_player_pages(const Standings& standings, const PageContext& context, std::string* err) {
+  if (!template_exists(context.dir, platform::kPlayerTemplate) || standings.player_count == 0) {
+    return true;
   }
-  if (template_exists(dir, platform::kPlayersTemplate)) {
-    return write_players_index(players, results, expander, dir, clock, err);
+  const std::string folder = platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir);
+  std::string why;
+  if (!platform::ensure_directory(context.dir.path(folder), &why)) {
+    *err = "Cannot create directory " + folder + ": " + why;
+    return false;
+  }
+  // The rows of a player page are its own lists (three difficulties, twenty stages), not the
+  // players: its expander plays a section as often as the longest of them needs, and each list
+  // ends its section after its last row.
+  TemplateExpander expander(kStages);
+  for (int i = 0; i < standings.player_count; ++i) {
+    if (!write_player_page(standings, i, expander, context, err)) return false;
   }
   return true;
+}
+
+bool write_players_index(const Standings& standings, const PageContext& context,
+                         std::string* err) {
+  if (!template_exists(context.dir, platform::kPlayersTemplate)) return true;
+  PageFile page(context.expander, context.dir, platform::kPlayersTemplate,
+                platform::players_page_name());
+  if (!page.open(err)) return false;
+  for (int i = 0; i < standings.player_count; ++i) {
+    const roster::PlayerRecord& who = standings.record(i);
+    const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
+    page.at_point().write(who.page_id);
+    page.at_point().write(who.color);
+    page.at_point().write(who.display_name);
+    page.at_point().write_int(p.overall_points.value);
+    write_place(page.at_point(), p.overall_points.place, p.overall_points.tied);
+    write_time_text(page.at_point(), p.overall_time.value);
+    write_place(page.at_point(), p.overall_time.place, p.overall_time.tied);
+    page.at_point().write_int(sum(p.records.record_count));
+  }
+  write_date_stamp(page.at_point(), context.clock);
+  return page.finish(err);
 }
 
 }  // namespace rankgen

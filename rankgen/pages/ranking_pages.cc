@@ -1,21 +1,34 @@
 #include "rankgen/pages/ranking_pages.h"
 
+#include <array>
+
 #include "rankgen/pages/difficulty_pages.h"
 #include "rankgen/pages/elite_page.h"
 #include "rankgen/pages/leaders_page.h"
+#include "rankgen/pages/player_pages.h"
+#include "rankgen/pages/roster_page.h"
 #include "rankgen/pages/second_elite_page.h"
 #include "rankgen/pages/stage_pages.h"
 
 namespace rankgen {
+namespace {
 
-bool write_ranking_pages(roster::PlayerTable& players, TemplateExpander& expander,
-                         RankTables& tables, const platform::WorkDir& dir, const LocalClock& clock,
-                         std::string* err) {
-  return write_stage_pages(players, expander, tables, dir, clock, err) &&
-         write_difficulty_pages(players, expander, tables, dir, clock, err) &&
-         write_elite_page(players, expander, tables, dir, clock, err) &&
-         write_second_elite_page(players, expander, tables, dir, clock, err) &&
-         write_leaders_page(players, expander, tables, dir, clock, err);
+// The player pages come last, so that the ranking pages are written as before whether or not a
+// player template is there.
+constexpr std::array<PageWriter, 8> kSitePages = {
+    write_roster_page,       write_stage_pages,  write_difficulty_pages, write_elite_page,
+    write_second_elite_page, write_leaders_page, write_player_pages,     write_players_index,
+};
+
+}  // namespace
+
+std::span<const PageWriter> site_pages() { return kSitePages; }
+
+bool write_site_pages(const Standings& standings, const PageContext& context, std::string* err) {
+  for (PageWriter write : kSitePages) {
+    if (!write(standings, context, err)) return false;
+  }
+  return true;
 }
 
 }  // namespace rankgen

@@ -1,17 +1,14 @@
-#include "rankgen/core/run.h"
+#include "rankgen/run/run.h"
 
 #include <string>
 
 #include "platform/atomic_writer.h"
-#include "rankgen/core/roster_page.h"
 #include "rankgen/core/template_expander.h"
-#include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
-#include "rankgen/pages/player_pages.h"
+#include "rankgen/exports/standings_export.h"
 #include "rankgen/pages/ranking_pages.h"
-#include "rankgen/standings/player_results.h"
-#include "rankgen/standings/rank_table.h"
+#include "rankgen/standings/standings.h"
 #include "roster/roster_reader.h"
 
 namespace rankgen {
@@ -32,6 +29,8 @@ int run_rankgen(const RunOptions& options) {
   // Files that a killed run was still writing are never read; clear them away.
   platform::remove_stale_temporaries(options.dir.path(platform::kPageDir));
   platform::remove_stale_temporaries(options.dir.path(platform::kHtmlDir));
+  platform::remove_stale_temporaries(
+      options.dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir)));
 
   PageText page_text;
   if (!take_in_players(table, page_text, options.dir, options.messages, &err)) {
@@ -43,15 +42,12 @@ int run_rankgen(const RunOptions& options) {
     return fatal(options,
                  "Cannot create directory " + std::string(platform::kHtmlDir) + ": " + why);
   }
+  Standings standings;
+  compute_standings(table, standings);
   TemplateExpander expander(table.player_count());
-  if (!write_roster_page(table, expander, options.dir, &err)) return fatal(options, err);
-  RankTables tables;
-  if (!write_ranking_pages(table, expander, tables, options.dir, options.clock, &err)) {
-    return fatal(options, err);
-  }
-  const PlayerResults results = compute_player_results(table);
-  if (!write_player_pages(table, results, expander, options.dir, options.clock, &err) ||
-      !write_standings_exports(table, results, options.dir, options.clock, &err)) {
+  const PageContext context{expander, options.dir, options.clock};
+  if (!write_site_pages(standings, context, &err) ||
+      !write_standings_exports(standings, options.dir, options.clock, &err)) {
     return fatal(options, err);
   }
   return 0;
