@@ -221,7 +221,7 @@ def check_player_pages(site, data):
     expect("players' index", listed, wanted)
     stage_row = (rb'<tr><th class="stage"><a href="\.\./stage(\d+)\.htm">([^<]*)</a></th>' +
                  rb'<td class="num">([^<]*)</td><td class="num">([^<]*)</td>'
-                 rb'<td class="num">([^<]*)</td><td class="mark">([^<]*)</td>' * 3)
+                 rb'<td class="num">([^<]*)</td><td>([^<]*)</td>' * 3)
     for p in players:
         text = page(site, os.path.join("player", roster_bytes(p, "page_id").decode("latin-1") +
                                        ".htm"))
@@ -236,7 +236,7 @@ def check_player_pages(site, data):
             cells = [str(s + 1), stage]
             for d, std in enumerate(p["difficulties"]):
                 t = std["times"][s]
-                cells += ["N/A" if t is None else time_text(t),
+                cells += ["invalidated" if p["invalidated"] else "N/A" if t is None else time_text(t),
                           place_text(std["places"][s], std["tied"][s]), str(std["points"][s]),
                           marks.get((s, d), "")]
             wanted.append(tuple(cells))

@@ -133,9 +133,8 @@ void append_player(std::string& out, const Standings& standings, int i) {
     out += ',';
   }
   out += "\"latin1\":";
-  append_array(out, latin1, [](std::string& o, std::string_view name) {
-    append_json_string(o, name);
-  });
+  append_array(out, latin1,
+               [](std::string& o, std::string_view name) { append_json_string(o, name); });
   out += ",\"moderator\":";
   append_bool(out, who.is_moderator != 0);
   out += ",\"invalidated\":";
@@ -169,9 +168,9 @@ void append_stage_record(std::string& out, const Standings& standings, int s, in
 void append_date(std::string& out, const LocalClock& clock) {
   const std::tm now = clock();
   char text[64];
-  const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d",
-                              now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour,
-                              now.tm_min, now.tm_sec);
+  const int n =
+      std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", now.tm_year + 1900,
+                    now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
   append_json_string(out, std::string_view(text, static_cast<std::size_t>(n)));
 }
 

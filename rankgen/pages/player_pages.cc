@@ -37,16 +37,18 @@ void write_place(platform::AtomicWriter& out, std::int32_t place, bool tied) {
   out.write_int(place);
 }
 
-void write_stage_time(platform::AtomicWriter& out, std::int32_t time) {
-  if (time == roster::kNoTime) {
+// An invalidated player's stages say so instead of giving a time: that is why there is none.
+void write_stage_time(platform::AtomicWriter& out, std::int32_t time, bool invalidated) {
+  if (invalidated) {
+    out.write("invalidated");
+  } else if (time == roster::kNoTime) {
     out.write("N/A");
   } else {
     write_time_text(out, time);
   }
 }
 
-std::string_view record_mark(const Standings& standings, const StageResult& result, int s,
-                             int d) {
+std::string_view record_mark(const Standings& standings, const StageResult& result, int s, int d) {
   const BestTime& best = standings.best_time(s, d);
   if (best.holder_count == 0 || result.time != best.time) return "";
   return best.untied() ? "untied record" : "shared record";
@@ -71,14 +73,15 @@ void write_difficulty_rows(PageFile& page, const PlayerStandings& p) {
   page.expander().end_repetition();
 }
 
-void write_stage_rows(PageFile& page, const Standings& standings, const PlayerStandings& p) {
+void write_stage_rows(PageFile& page, const Standings& standings, const PlayerStandings& p,
+                      bool invalidated) {
   for (int s = 0; s < kStages; ++s) {
     const auto su = static_cast<std::size_t>(s);
     page.at_point().write_int(s + 1);
     page.at_point().write(roster::stage_names[su]);
     for (int d = 0; d < kDifficulties; ++d) {
       const StageResult& r = p.stage[su][static_cast<std::size_t>(d)];
-      write_stage_time(page.at_point(), r.time);
+      write_stage_time(page.at_point(), r.time, invalidated);
       write_place(page.at_point(), r.place, r.tied);
       page.at_point().write_int(r.points);
       page.at_point().write(record_mark(standings, r, s, d));
@@ -109,7 +112,7 @@ bool write_player_page(const Standings& standings, int i, TemplateExpander& expa
   page.at_point().write_int(sum(p.records.record_count));
   page.at_point().write_int(sum(p.records.untied_count));
   write_difficulty_rows(page, p);
-  write_stage_rows(page, standings, p);
+  write_stage_rows(page, standings, p, who.invalidated != 0);
   write_date_stamp(page.at_point(), context.clock);
   return page.finish(err);
 }
@@ -136,8 +139,7 @@ bool write_player_pages(const Standings& standings, const PageContext& context, 
   return true;
 }
 
-bool write_players_index(const Standings& standings, const PageContext& context,
-                         std::string* err) {
+bool write_players_index(const Standings& standings, const PageContext& context, std::string* err) {
   if (!template_exists(context.dir, platform::kPlayersTemplate)) return true;
   PageFile page(context.expander, context.dir, platform::kPlayersTemplate,
                 platform::players_page_name());

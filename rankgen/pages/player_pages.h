@@ -20,8 +20,7 @@ inline constexpr std::string_view kInvalidatedStatement =
 bool write_player_pages(const Standings& standings, const PageContext& context, std::string* err);
 
 /// Writes html/players.htm when "players.bak" exists: every player in table order; a PageWriter.
-bool write_players_index(const Standings& standings, const PageContext& context,
-                         std::string* err);
+bool write_players_index(const Standings& standings, const PageContext& context, std::string* err);
 
 }  // namespace rankgen
 

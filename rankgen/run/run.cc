@@ -4,9 +4,9 @@
 
 #include "platform/atomic_writer.h"
 #include "rankgen/core/template_expander.h"
+#include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
-#include "rankgen/exports/standings_export.h"
 #include "rankgen/pages/ranking_pages.h"
 #include "rankgen/standings/standings.h"
 #include "roster/roster_reader.h"
