@@ -3,7 +3,8 @@
 schema (docs/standings.schema.json, checked with the jsonschema validator), and it, html/times.csv,
 the player pages and the players' index must hold the same times, places, points, totals and
 records for every player as the ranking pages. Run on the example community and on one with 300
-generated players more, some with names that are UTF-8 and some that are Latin-1 bytes.
+generated players more, some with names that are UTF-8 and some that are Latin-1 bytes; the
+schema is also checked on the unit tests' golden files (no players, texts that are not UTF-8).
 
 The ranking pages are read as the example templates lay them out.
 
@@ -294,7 +295,15 @@ def main():
     rankgen = os.path.join(build, "rankgen", "rankgen")
     with open(os.path.join(source, "docs", "standings.schema.json")) as f:
         schema = json.load(f)
-    jsonschema.validators.validator_for(schema).check_schema(schema)
+    validator = jsonschema.validators.validator_for(schema)
+    validator.check_schema(schema)
+    # The unit tests' golden files hold the corner cases: no players, texts that are not UTF-8.
+    golden = os.path.join(source, "rankgen", "exports", "testdata")
+    for name in sorted(os.listdir(golden)):
+        if name.endswith(".json"):
+            with open(os.path.join(golden, name), "rb") as f:
+                validator(schema).validate(json.loads(f.read().decode("utf-8")))
+            print("%s: valid by the schema" % name)
     tmp = tempfile.mkdtemp(prefix="rankgen-exports.")
     try:
         for label, generated in (("example", 0), ("300 generated players", 300)):
