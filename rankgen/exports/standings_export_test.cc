@@ -14,19 +14,6 @@ std::string testdata(const std::string& name) {
   return std::string(TEST_SOURCE_DIR) + "/testdata/" + name;
 }
 
-LocalClock fixed_clock() {
-  return [] {
-    std::tm t{};
-    t.tm_year = 124;
-    t.tm_mon = 5;
-    t.tm_mday = 7;
-    t.tm_hour = 15;
-    t.tm_min = 4;
-    t.tm_sec = 9;
-    return t;
-  };
-}
-
 class StandingsExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
