@@ -4,8 +4,8 @@
 # the date stamps masked.
 # Usage: example_site_golden_test.sh BUILD SOURCE [--update]   (--update rewrites the golden copy)
 set -euo pipefail
-build=$1
-src=$2
+build=$(cd "$1" && pwd)  # absolute: the run happens in a work folder
+src=$(cd "$2" && pwd)
 golden=$src/tests/golden/example_site
 work=$(mktemp -d "${TMPDIR:-/tmp}/rankgen-golden.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -74,6 +74,8 @@ def check_places(what, values, places, tieds):
 
 
 NAME_CELL = rb'<font color="([^"]*)"( size=5)?>(.*?)</font></td>'
+# A number, a time or a bold sum; the deciding column of a table has the class "key" as well.
+NUM_CELL = rb'<td class="num(?: key)?">(?:<b>)?([^<]*)(?:</b>)?</td>'
 
 
 def name_cell(player, place):
@@ -105,7 +107,7 @@ def check_stage_pages(site, data):
 
 def check_difficulty_pages(site, data):
     players = data["players"]
-    row = rb'<tr><td class="num">(\d+)</td><td>' + NAME_CELL + rb'<td class="num">([^<]*)</td>'
+    row = rb'<tr><td class="num">(\d+)</td><td>' + NAME_CELL + NUM_CELL
     for d in range(3):
         for kind, name in (("points", "diffp-%d.htm"), ("time", "difft-%d.htm")):
             what = "%s standings of %s" % (kind, DIFFICULTIES[d])
@@ -125,9 +127,8 @@ def check_difficulty_pages(site, data):
 
 def check_everybody_page(site, data):
     players = data["players"]
-    num = rb'<td class="num">(?:<b>)?([^<]*)(?:</b>)?</td>'
-    row = rb'<tr><td class="num">(\d+)</td><td>' + NAME_CELL + num * 4
-    tables = page(site, "elite2.htm").split(b"<h2>By time</h2>")
+    row = rb'<tr><td class="num">(\d+)</td><td>' + NAME_CELL + NUM_CELL * 4
+    tables = page(site, "elite2.htm").split(b">By time</h2>")
     for t, kind in enumerate(("points", "time")):
         listed = [(int(r), c, big == b" size=5", n) + tuple(x.decode() for x in v)
                   for r, c, big, n, *v in re.findall(row, tables[t])]
@@ -170,7 +171,7 @@ def check_records(site, data):
     # Everybody who holds a record, with the counts per difficulty.
     row = (rb'<tr><td class="num">\d+</td><td>' + NAME_CELL +
            rb'<td class="num">(\d+) \((\d+)\)</td>' * 3)
-    leaders = page(site, "leaders.htm").split(b"<h2>", 2)[1]
+    leaders = page(site, "leaders.htm").split(b"<h2", 2)[1]
     listed = sorted((c, n) + tuple(int(x) for x in v) for c, _, n, *v in re.findall(row, leaders))
     wanted = sorted((roster_bytes(p, "color"), roster_bytes(p, "name")) +
                     tuple(x for std in p["difficulties"] for x in (std["records"],

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Runs at the end of tuk2.sh, in the working directory, once every page is fetched: ranks the
+# players and, only when the run completed, publishes the site. Copy it beside tuk2.sh, make it
+# executable (chmod +x tuk3.sh) and set PUBLISH, here or in the job's environment.
+#   PUBLISH  the folder the web server serves the site from; empty: the site stays in html/
+#   RANKGEN  the rankgen program; empty: rankgen from the PATH
+PUBLISH=${PUBLISH:-}
+RANKGEN=${RANKGEN:-rankgen}
+
+"$RANKGEN"
+status=$?
+# rankgen has printed why it stopped; the published site stays as it was.
+[ "$status" -eq 0 ] || exit "$status"
+[ -n "$PUBLISH" ] || exit 0
+
+mkdir -p "$PUBLISH" || exit 1
+for page in html/*.htm html/standings.json html/times.csv html/player/*.htm; do
+  # Without player pages the last pattern stands for itself.
+  [ -f "$page" ] || continue
+  name=${page#html/}
+  dir=$(dirname "$PUBLISH/$name")
+  mkdir -p "$dir" || exit 1
+  # Each file is copied under a temporary name and then renamed, so no visitor reads half a page.
+  cp "$page" "$dir/.${name##*/}.new" && mv -f "$dir/.${name##*/}.new" "$PUBLISH/$name" || exit 1
+done
