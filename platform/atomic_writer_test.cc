@@ -1,12 +1,9 @@
 #include "platform/atomic_writer.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,18 +12,11 @@
 namespace platform {
 namespace {
 
-int entries(const std::string& dir) {
-  int n = 0;
-  DIR* d = opendir(dir.c_str());
-  while (dirent* e = readdir(d)) n += e->d_name[0] != '.' || std::string(e->d_name).size() > 2;
-  closedir(d);
-  return n;
-}
-
 TEST(AtomicWriter, TargetChangesOnlyOnCommit) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   std::string path = dir + "/page.htm";
-  std::ofstream(path) << "old";
+  write_file(path, "old");
   AtomicWriter out;
   ASSERT_TRUE(out.open(path));
   out.write("new ");
@@ -35,24 +25,26 @@ TEST(AtomicWriter, TargetChangesOnlyOnCommit) {
   EXPECT_EQ(read_file(path), "old");
   ASSERT_TRUE(out.commit());
   EXPECT_EQ(read_file(path), "new -42\n");
-  EXPECT_EQ(entries(dir), 1);  // no temporary file stays behind
+  EXPECT_EQ(entries(dir).size(), 1u);  // no temporary file stays behind
 }
 
 TEST(AtomicWriter, DiscardKeepsTheOldFileAndLeavesNothing) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   std::string path = dir + "/x.bak";
-  std::ofstream(path) << "old";
+  write_file(path, "old");
   {
     AtomicWriter out;
     ASSERT_TRUE(out.open(path));
     out.write(std::string(200000, 'y'));  // several buffers reach the temporary file
   }
   EXPECT_EQ(read_file(path), "old");
-  EXPECT_EQ(entries(dir), 1);
+  EXPECT_EQ(entries(dir).size(), 1u);
 }
 
 TEST(AtomicWriter, CrLfLineEndsForCommandScripts) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   AtomicWriter out;
   ASSERT_TRUE(out.open(dir + "/tuk2.bat", LineEnd::kCrLf));
   out.write("cd lynx\ncd ..\n");
@@ -71,7 +63,8 @@ TEST(AtomicWriter, MissingDirectoryIsAnError) {
 }
 
 TEST(AtomicWriter, TemporariesOfDeadProcessesAreRemoved) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   // pid 2^31-2 is far above any pid the kernel hands out, so it is never running.
   const std::string dead = std::to_string(2147483646);
   const std::string live = std::to_string(::getpid());
@@ -101,52 +94,52 @@ TEST(AtomicWriter, TemporariesOfDeadProcessesAreRemoved) {
     EXPECT_EQ(read_file(dir + "/" + c.name), c.removed ? "" : "x") << c.name;
     kept += !c.removed;
   }
-  EXPECT_EQ(entries(dir), kept);
+  EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kept));
 }
 
 // The temporary file must fit wherever its target fits, also beside a target whose name takes all
 // 255 bytes a name may have; and it stays in the target's folder, so the rename is atomic.
 TEST(AtomicWriter, TemporaryNameFitsBesideTheLongestTarget) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   for (std::size_t length : {1u, 254u, 255u}) {
     std::string path = dir + "/" + std::string(length, 'n');
     AtomicWriter out;
     std::string err;
     ASSERT_TRUE(out.open(path, LineEnd::kPlatform, 0666, &err)) << length << ": " << err;
     out.write("text");
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
+    for (const std::string& name : entries(dir)) {
       if (name.rfind(".tmp-", 0) == 0) {
         EXPECT_LE(name.size(), 30u) << name;
       }
     }
-    closedir(d);
     ASSERT_TRUE(out.commit(&err)) << length << ": " << err;
     EXPECT_EQ(read_file(path), "text");
   }
-  EXPECT_EQ(entries(dir), 3);
+  EXPECT_EQ(entries(dir).size(), 3u);
 }
 
 // A run may hold many files in one folder open at once; each gets a temporary of its own.
 TEST(AtomicWriter, ManyOpenWritersInOneFolder) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   constexpr int kWriters = 300;
   std::vector<AtomicWriter> out(kWriters);
   for (int i = 0; i < kWriters; ++i) {
     ASSERT_TRUE(out[i].open(dir + "/p" + std::to_string(i % 150) + (i < 150 ? ".htm" : ".bak")));
     out[i].write_int(i);
   }
-  EXPECT_EQ(entries(dir), kWriters);
+  EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kWriters));
   for (AtomicWriter& w : out) ASSERT_TRUE(w.commit());
-  EXPECT_EQ(entries(dir), kWriters);
+  EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kWriters));
   EXPECT_EQ(read_file(dir + "/p7.bak"), "157");
 }
 
 TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   EXPECT_TRUE(ensure_directory(dir));
-  std::ofstream(dir + "/f") << "x";
+  write_file(dir + "/f", "x");
   std::string err;
   EXPECT_FALSE(ensure_directory(dir + "/f", &err));
   EXPECT_FALSE(err.empty());
@@ -155,7 +148,8 @@ TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {
 // A file that "holds" the text is left alone by its writer, so a wrong yes would lose a change:
 // every byte, the length either way and the line ends must count.
 TEST(FileHoldsText, OnlyTheExactBytesCount) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   std::string path = dir + "/p.bak";
   const std::string text = " 1. 53 61 1200\n 2. 70 80 90\n";
   struct Case {

@@ -2,7 +2,8 @@
 # The whole run on the example community against its golden copy: every page (the player pages
 # included), the standings as data, every saved times file and the messages, byte for byte, with
 # the date stamps masked.
-# Usage: example_site_golden_test.sh BUILD SOURCE [--update]   (--update rewrites the golden copy)
+# Usage: example_site_golden_test.sh BUILD SOURCE. With RANKGEN_UPDATE_GOLDEN set (not empty), the
+# switch every golden comparison of the suite reads, the golden copy is rewritten instead.
 set -euo pipefail
 build=$(cd "$1" && pwd)  # absolute: the run happens in a work folder
 src=$(cd "$2" && pwd)
@@ -26,7 +27,7 @@ cp html/times.csv "$work/actual/html/"
 cp lc/*.bak "$work/actual/lc/"
 cp messages.txt "$work/actual/"
 
-if [ "${3:-}" = "--update" ]; then
+if [ -n "${RANKGEN_UPDATE_GOLDEN:-}" ]; then
   rm -rf "$golden"
   mkdir -p "$golden"
   cp -R "$work/actual/." "$golden/"

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/test_dir.h"
 #include "rankgen/standings/test_communities.h"
 
@@ -17,7 +15,7 @@ std::string testdata(const std::string& name) {
 class StandingsExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_.root = platform::fresh_test_dir();
+    dir_ = test_dir_.work_dir();
     ASSERT_TRUE(platform::ensure_directory(dir_.path("html")));
   }
 
@@ -26,14 +24,13 @@ class StandingsExportTest : public ::testing::Test {
     ASSERT_TRUE(write_standings_exports(standings_, dir_, fixed_clock(), &err_)) << err_;
   }
 
-  /// Compares html/`name` with testdata/`golden`; RANKGEN_UPDATE_GOLDEN rewrites the golden file.
-  /// The golden JSON files are also checked against the schema by the exports test.
+  /// Compares html/`name` with testdata/`golden` (RANKGEN_UPDATE_GOLDEN rewrites it). The golden
+  /// JSON files are also checked against the schema by the exports test.
   void expect_golden(const std::string& name, const std::string& golden) const {
-    const std::string written = platform::read_file(dir_.path("html/" + name));
-    if (std::getenv("RANKGEN_UPDATE_GOLDEN")) platform::write_file(testdata(golden), written);
-    EXPECT_EQ(written, platform::read_file(testdata(golden))) << name << " against " << golden;
+    platform::expect_golden(platform::read_file(dir_.path("html/" + name)), testdata(golden));
   }
 
+  const platform::TestDir test_dir_;
   platform::WorkDir dir_;
   Standings standings_;
   std::string err_;

@@ -21,14 +21,14 @@ bool exists(const std::string& path) {
 class RunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_.root = platform::fresh_test_dir();
-    std::system(("mkdir -p '" + dir_.path("lc") + "'").c_str());
+    dir_ = test_dir_.work_dir();
+    ASSERT_TRUE(platform::ensure_directory(dir_.path("lc")));
     write("roster.txt", "p1\nPlayer One\nP1\n#FFFFFF\n---\n???\n\n\n-1\n");
     write("roster.bak", "&&&<p>***|***|***|***</p>\n&&&");
     write("lc/p1.bak", "");
   }
   void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_.path(name), std::ios::binary) << text;
+    platform::write_file(dir_.path(name), text);
   }
   int run() {
     RunOptions options;
@@ -43,6 +43,7 @@ class RunTest : public ::testing::Test {
       write(name, platform::read_file(std::string(PROJECT_SOURCE_DIR "/examples/") + name));
     }
   }
+  const platform::TestDir test_dir_;
   platform::WorkDir dir_;
   std::string messages_;
 };
@@ -81,7 +82,7 @@ TEST_F(RunTest, MissingTemplateIsOneLineAndNoPage) {
 
 TEST_F(RunTest, ShortTemplateKeepsThePreviousPage) {
   write("roster.bak", "&&&<p>***|***</p>&&&");
-  std::system(("mkdir -p '" + dir_.path("html") + "'").c_str());
+  ASSERT_TRUE(platform::ensure_directory(dir_.path("html")));
   write("html/roster.htm", "previous");
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_,
@@ -114,9 +115,9 @@ TEST_F(RunTest, PageIdsAtTheLengthLimit) {
   ASSERT_FALSE(page.empty());
   for (std::size_t length : {250u, 251u, 252u}) {
     SCOPED_TRACE(length);
-    std::system(("rm -rf '" + dir_.path("lc") + "' '" + dir_.path("html") + "' && mkdir '" +
-                 dir_.path("lc") + "'")
-                    .c_str());
+    platform::remove_test_dir(dir_.path("lc"));
+    platform::remove_test_dir(dir_.path("html"));
+    ASSERT_TRUE(platform::ensure_directory(dir_.path("lc")));
     const std::string id(length, 'i');
     write("roster.txt", id + "\nLong Id\nLI\n#FFFFFF\nhttp://x/\n???\n\n\n");
     if (length <= 251) write("lc/" + id + ".htm", page);

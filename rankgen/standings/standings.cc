@@ -7,6 +7,13 @@ namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
+// The sum of the three difficulties' values: the overall points or total time.
+std::int32_t sum_of(const std::array<Placing, kDifficulties>& per_difficulty) {
+  std::int32_t sum = 0;
+  for (const Placing& p : per_difficulty) sum += p.value;
+  return sum;
+}
+
 // Keys of entries 0 to count - 1 from key_of(player index); the table is cleared first so that
 // nothing of an earlier ranking shows through.
 template <typename KeyOf>
@@ -32,12 +39,13 @@ void keep_ranking(const RankTable& table, int count, bool negated, PageOrder& or
   }
 }
 
-void place_stages(const roster::PlayerTable& table, Standings& out, RankTable& work) {
+void place_stages(const roster::PlayerTable& table, const NameOrder& names, Standings& out,
+                  RankTable& work) {
   const int n = out.player_count;
   for (int s = 0; s < kStages; ++s) {
     for (int d = 0; d < kDifficulties; ++d) {
       fill_keys(work, n, [&](int i) { return table[i].difficulty[at(d)].stage_time[at(s)]; });
-      rank_with_points(work, table);
+      rank_with_points(work, names);
       PageOrder& order = out.stage_order[at(s)][at(d)];
       order.resize(at(n));
       for (int i = 0; i < n; ++i) {
@@ -54,7 +62,7 @@ void place_stages(const roster::PlayerTable& table, Standings& out, RankTable& w
       }
     }
     fill_keys(work, n, [&](int i) { return -out.players[at(i)].stage_points[at(s)].value; });
-    rank_with_points(work, table);
+    rank_with_points(work, names);
     keep_ranking(work, n, true, out.stage_points_order[at(s)],
                  [&](int i) -> Placing& { return out.players[at(i)].stage_points[at(s)]; });
   }
@@ -86,42 +94,30 @@ void find_records(const roster::PlayerTable& table, Standings& out) {
   }
 }
 
-void place_totals(Standings& out, RankTable& work) {
-  const roster::PlayerTable& table = *out.table;
+void place_totals(const NameOrder& names, Standings& out, RankTable& work) {
   const int n = out.player_count;
   auto player = [&out](int i) -> PlayerStandings& { return out.players[at(i)]; };
   for (int d = 0; d < kDifficulties; ++d) {
     fill_keys(work, n, [&](int i) { return -player(i).difficulty_points[at(d)].value; });
-    rank_with_points(work, table);
+    rank_with_points(work, names);
     keep_ranking(work, n, true, out.difficulty_points_order[at(d)],
                  [&](int i) -> Placing& { return player(i).difficulty_points[at(d)]; });
     fill_keys(work, n, [&](int i) { return player(i).difficulty_time[at(d)].value; });
-    rank_with_points(work, table);
+    rank_with_points(work, names);
     keep_ranking(work, n, false, out.difficulty_time_order[at(d)],
                  [&](int i) -> Placing& { return player(i).difficulty_time[at(d)]; });
   }
-  auto points_sum = [&](int i) {
-    std::int32_t sum = 0;
-    for (const Placing& p : player(i).difficulty_points) sum += p.value;
-    return sum;
-  };
-  auto time_sum = [&](int i) {
-    std::int32_t sum = 0;
-    for (const Placing& p : player(i).difficulty_time) sum += p.value;
-    return sum;
-  };
-  fill_keys(work, n, [&](int i) { return -points_sum(i); });
-  rank_with_points(work, table);
+  fill_keys(work, n, [&](int i) { return -sum_of(player(i).difficulty_points); });
+  rank_with_points(work, names);
   keep_ranking(work, n, true, out.overall_points_order,
                [&](int i) -> Placing& { return player(i).overall_points; });
-  fill_keys(work, n, time_sum);
-  rank_with_points(work, table);
+  fill_keys(work, n, [&](int i) { return sum_of(player(i).difficulty_time); });
+  rank_with_points(work, names);
   keep_ranking(work, n, false, out.overall_time_order,
                [&](int i) -> Placing& { return player(i).overall_time; });
 }
 
-void place_records(Standings& out, RankTable& work) {
-  const roster::PlayerTable& table = *out.table;
+void place_records(const NameOrder& names, Standings& out, RankTable& work) {
   const int n = out.player_count;
   auto player = [&out](int i) -> PlayerStandings& { return out.players[at(i)]; };
   // A record score is 100 times the records plus the untied ones among them: more records always
@@ -143,12 +139,12 @@ void place_records(Standings& out, RankTable& work) {
     for (int d = 0; d < kDifficulties; ++d) sum += score(i, d);
     return -sum;
   });
-  rank_with_record_tiebreak(work, table, tallies);
+  rank_with_record_tiebreak(work, names, tallies);
   keep_ranking(work, n, true, out.overall_record_order,
                [&](int i) -> Placing& { return player(i).overall_record_score; });
   for (int d = 0; d < kDifficulties; ++d) {
     fill_keys(work, n, [&](int i) { return -score(i, d); });
-    rank_with_points(work, table);
+    rank_with_points(work, names);
     keep_ranking(work, n, true, out.record_order[at(d)],
                  [&](int i) -> Placing& { return player(i).record_score[at(d)]; });
   }
@@ -167,20 +163,21 @@ void compute_standings(const roster::PlayerTable& table, Standings& out) {
   }
   out.holder_list.reserve(at(out.player_count * kStages * kDifficulties));
   RankTable work;
-  place_stages(table, out, work);
+  const NameOrder names(table);
+  place_stages(table, names, out, work);
   find_records(table, out);
-  place_totals(out, work);
-  place_records(out, work);
+  place_totals(names, out, work);
+  place_records(names, out, work);
 }
 
 void rank_totals(Standings& out) {
   RankTable work;
-  place_totals(out, work);
+  place_totals(NameOrder(*out.table), out, work);
 }
 
 void rank_records(Standings& out) {
   RankTable work;
-  place_records(out, work);
+  place_records(NameOrder(*out.table), out, work);
 }
 
 }  // namespace rankgen

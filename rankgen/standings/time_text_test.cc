@@ -12,7 +12,7 @@ namespace {
 // Writes through a real AtomicWriter, as the pages do, and gives back what reached the file.
 class TimeTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { path_ = platform::fresh_test_dir() + "/out.htm"; }
+  void SetUp() override { path_ = test_dir_.path("out.htm"); }
   template <typename Write>
   std::string written(Write write) {
     platform::AtomicWriter out;
@@ -21,15 +21,19 @@ class TimeTextTest : public ::testing::Test {
     EXPECT_TRUE(out.commit());
     return platform::read_file(path_);
   }
+  const platform::TestDir test_dir_;
   std::string path_;
 };
 
 TEST_F(TimeTextTest, ClockTextOfSeconds) {
   const std::pair<std::int32_t, const char*> cases[] = {
-      {0, " 0:00"},         {5, " 0:05"},      {59, " 0:59"},      {60, " 1:00"},
-      {599, " 9:59"},       {600, "10:00"},    {1200, "20:00"},    {3599, "59:59"},
-      {3600, "1:00:00"},    {3661, "1:01:01"}, {24000, "6:40:00"}, {72000, "20:00:00"},
-      {360000, "100:00:00"}};
+      {0, " 0:00"},          {5, " 0:05"},
+      {59, " 0:59"},         {60, " 1:00"},
+      {599, " 9:59"},        {600, "10:00"},
+      {1200, "20:00"},       {3599, "59:59"},
+      {3600, "1:00:00"},     {3661, "1:01:01"},
+      {24000, "6:40:00"},    {72000, "20:00:00"},
+      {360000, "100:00:00"}, {2147483647, "596523:14:07"}};
   for (const auto& [seconds, text] : cases) {
     const std::int32_t t = seconds;
     EXPECT_EQ(written([t](platform::AtomicWriter& out) { write_time_text(out, t); }), text)
