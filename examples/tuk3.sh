@@ -14,8 +14,10 @@ status=$?
 [ -n "$PUBLISH" ] || exit 0
 
 mkdir -p "$PUBLISH" || exit 1
-for page in html/*.htm html/standings.json html/times.csv html/player/*.htm; do
-  # Without player pages the last pattern stands for itself.
+# The pages, the feed of changes (which links to them), the standings as data and the player
+# pages.
+for page in html/*.htm html/*.xml html/standings.json html/times.csv html/player/*.htm; do
+  # A pattern that matches nothing (no player pages) stands for itself.
   [ -f "$page" ] || continue
   name=${page#html/}
   dir=$(dirname "$PUBLISH/$name")

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/atomic_writer.h"
+#include "rankgen/changes/change_detection.h"
+#include "rankgen/changes/record_changes.h"
 #include "rankgen/core/template_expander.h"
 #include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
@@ -30,9 +32,11 @@ int run_rankgen(const RunOptions& options) {
   platform::remove_stale_temporaries(options.dir.path(platform::kHtmlDir));
   platform::remove_stale_temporaries(
       options.dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir)));
+  platform::remove_stale_temporaries(options.dir.root);  // the history's
 
   PageText page_text;
-  if (!take_in_players(table, page_text, options.dir, options.messages, &err)) {
+  std::vector<IntakeOutcome> outcomes;
+  if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes)) {
     return fatal(options, err);
   }
 
@@ -49,6 +53,11 @@ int run_rankgen(const RunOptions& options) {
       !write_standings_exports(standings, options.dir, options.clock, &err)) {
     return fatal(options, err);
   }
+  // What changed since the last run, judged against the records of these standings.
+  const std::vector<Change> changes =
+      detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
+  const ChangesRun changes_run{options.dir, options.messages, options.clock()};
+  if (!record_changes(changes_run, changes, &err)) return fatal(options, err);
   return 0;
 }
 
