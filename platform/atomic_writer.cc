@@ -239,6 +239,10 @@ bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
   return true;
 }
 
+bool AtomicBatch::ensure_directory(const std::string& path, std::string* err) {
+  return dry_run_ || platform::ensure_directory(path, err);
+}
+
 void AtomicBatch::discard() {
   for (const Pending& p : pending_) ::unlink(p.temp_path.c_str());
   pending_.clear();

@@ -108,6 +108,9 @@ class AtomicBatch {
   bool commit(std::string* err = nullptr, std::string* failed_name = nullptr);
   /// Removes every temporary the batch holds; their targets keep their old content.
   void discard();
+  /// Creates the folder `path` for files of the batch unless it exists, as ensure_directory()
+  /// does; a dry run creates nothing and succeeds.
+  bool ensure_directory(const std::string& path, std::string* err = nullptr);
   std::size_t size() const { return pending_.size(); }
   bool dry_run() const { return dry_run_; }
 

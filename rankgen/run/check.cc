@@ -11,6 +11,7 @@
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
 #include "rankgen/core/template_expander.h"
+#include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_text.h"
@@ -136,8 +137,8 @@ class Check {
 
   // Every page of the site, rendered as the run renders it into writers that discard: a template
   // that would stop the run stops it here with the run's own message. Unlike the run, the check
-  // goes on to the next page writer. The changes step, too, writes its history, feed and page
-  // into the discarding batch.
+  // goes on to the next page writer. The exports and the changes step (history, feed and page)
+  // are written into the discarding batch too.
   void render_pages(const roster::PlayerTable& table) {
     Standings standings;
     compute_standings(table, standings);
@@ -148,6 +149,7 @@ class Check {
     for (PageWriter write : site_pages()) {
       if (!write(standings, context, &err)) stop(err);
     }
+    if (!write_standings_exports(standings, options_.dir, nothing, options_.clock, &err)) stop(err);
     const std::vector<Change> changes =
         detect_changes(intake_for_changes(table, outcomes_), best_times_of(standings));
     const ChangesRun changes_run{options_.dir, options_.messages, options_.clock(), false,

@@ -6,6 +6,7 @@
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
 #include "rankgen/core/template_expander.h"
+#include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/pages/ranking_pages.h"
@@ -29,6 +30,8 @@ int run_rankgen(const RunOptions& options) {
   // Files that a killed run was still writing are never read; clear them away.
   platform::remove_stale_temporaries(options.dir.path(platform::kPageDir));
   platform::remove_stale_temporaries(options.dir.path(platform::kHtmlDir));
+  platform::remove_stale_temporaries(
+      options.dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir)));
   platform::remove_stale_temporaries(options.dir.root);  // the history's
 
   PageText page_text;
@@ -49,7 +52,10 @@ int run_rankgen(const RunOptions& options) {
   // that stops on any page leaves the whole site as it was (the batch removes its temporaries).
   platform::AtomicBatch pages;
   const PageContext context{{expander, options.dir, pages}, options.clock};
-  if (!write_site_pages(standings, context, &err)) return fatal(options, err);
+  if (!write_site_pages(standings, context, &err) ||
+      !write_standings_exports(standings, options.dir, pages, options.clock, &err)) {
+    return fatal(options, err);
+  }
   // What changed since the last run, judged against the records of these standings; its files
   // join the site's batch.
   const std::vector<Change> changes =
