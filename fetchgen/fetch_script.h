@@ -9,15 +9,12 @@
 
 #include "platform/file_names.h"
 #include "platform/messages.h"
+#include "platform/system.h"
 
 namespace fetchgen {
 
 /// Whether tuk2.sh is written beside tuk2.bat: on every system with a POSIX shell.
-#ifdef _WIN32
-inline constexpr bool kWritesShellScript = false;
-#else
-inline constexpr bool kWritesShellScript = true;
-#endif
+inline constexpr bool kWritesShellScript = platform::kHasPosixShell;
 
 /// Reads `dir`/roster.txt and writes `dir`/tuk2.bat (and tuk2.sh where kWritesShellScript), with
 /// one lynx line per player that has a page address, in display name order. Returns the exit

@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -55,7 +58,6 @@ class FetchScript : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = platform::fresh_test_dir();
-    ASSERT_EQ(std::system(("rm -rf '" + root_ + "' && mkdir -p '" + root_ + "'").c_str()), 0);
     dir_.root = root_;
   }
 
@@ -77,15 +79,19 @@ TEST_F(FetchScript, AwkwardAddressesMatchTheGoldenScripts) {
   ASSERT_EQ(run(), 0) << messages_;
   EXPECT_EQ(messages_, "");
   EXPECT_EQ(slurp(path("tuk2.bat")), slurp(TEST_SOURCE_DIR "/testdata/tuk2.bat"));
-  ASSERT_TRUE(kWritesShellScript);
+  if (!kWritesShellScript) {  // Windows: the batch script alone
+    EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat"}));
+    return;
+  }
   EXPECT_EQ(slurp(path("tuk2.sh")), slurp(TEST_SOURCE_DIR "/testdata/tuk2.sh"));
   EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh"}));
-
+#ifndef _WIN32
   mode_t mask = ::umask(0);
   ::umask(mask);
   struct stat st;
   ASSERT_EQ(::stat(path("tuk2.sh").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
+#endif
 }
 
 TEST_F(FetchScript, RosterWithoutAddressesGivesTheBareScripts) {
@@ -94,7 +100,7 @@ TEST_F(FetchScript, RosterWithoutAddressesGivesTheBareScripts) {
     put_file(path("roster.txt"), roster);
     ASSERT_EQ(run(), 0) << messages_;
     EXPECT_EQ(slurp(path("tuk2.bat")), "cd lynx\r\ncd ..\r\ntuk3.bat\r\n") << roster;
-    EXPECT_EQ(slurp(path("tuk2.sh")), "#!/bin/sh\n./tuk3.sh\n") << roster;
+    EXPECT_EQ(slurp(path("tuk2.sh")), kWritesShellScript ? "#!/bin/sh\n./tuk3.sh\n" : "") << roster;
   }
 }
 
@@ -129,7 +135,7 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
   };
   for (bool old_scripts : {false, true}) {
     for (const auto& c : cases) {
-      ASSERT_EQ(std::system(("rm -rf '" + root_ + "'/*").c_str()), 0);
+      platform::make_empty_dir(root_);
       put_file(path("roster.txt"), c.roster);
       if (old_scripts) {
         put_file(path("tuk2.bat"), "old bat");
@@ -163,7 +169,8 @@ TEST_F(FetchScript, ScriptThatCannotBeWrittenIsNamed) {
   EXPECT_EQ(messages_.find('\n'), messages_.size() - 1) << messages_;
   EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat"}));
 
-  ASSERT_EQ(std::system(("rmdir '" + path("tuk2.bat") + "'").c_str()), 0);
+  ASSERT_TRUE(std::filesystem::remove(path("tuk2.bat")));
+  if (!kWritesShellScript) return;
   ASSERT_TRUE(platform::ensure_directory(path("tuk2.sh")));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot write tuk2.sh: ", 0), 0u) << messages_;
@@ -174,6 +181,10 @@ TEST_F(FetchScript, ScriptThatCannotBeWrittenIsNamed) {
 // page naming the address it was given: every address must reach lynx as it stands in the
 // roster, and nothing in one may run a command or redirect output.
 TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
+  if (!kWritesShellScript) {
+    GTEST_SKIP() << "runs tuk2.sh, which needs a POSIX shell (tuk2.bat is run under the Windows "
+                    "command interpreter by the whole-job test)";
+  }
   const std::vector<std::string> addresses = {"http://example.org/a%20b?x=1&y=2",
                                               "%",
                                               "%PATH%",
@@ -220,7 +231,7 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
 
   std::string bin = root_ + "_bin";
   std::string log = bin + "/log";
-  ASSERT_EQ(std::system(("rm -rf '" + bin + "' && mkdir -p '" + bin + "'").c_str()), 0);
+  platform::make_empty_dir(bin);
   put_file(bin + "/lynx",
            "#!/bin/sh\n"
            "for arg in \"$@\"; do printf '%s\\n' \"$arg\" >>'" +
@@ -256,16 +267,27 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
   EXPECT_EQ(entries(bin), (std::set<std::string>{"lynx", "log"}));
 }
 
-// Runs the program in `dir` with `args`; returns its exit status and sets *out to its output.
+// Runs the program in `dir` with `args` through the system's command interpreter; returns its
+// exit status and sets *out to its output (read as text: line ends as a line feed).
 int run_program(const std::string& dir, const std::string& args, std::string* out) {
-  std::string command = "cd '" + dir + "' && '" FETCHGEN_PROGRAM "' " + args;
+  const std::string program = std::filesystem::absolute(FETCHGEN_PROGRAM).make_preferred().string();
+#ifdef _WIN32
+  std::string command = "cd /d \"" + dir + "\" && \"" + program + "\" " + args;
+  FILE* pipe = ::_popen(command.c_str(), "r");
+#else
+  std::string command = "cd '" + dir + "' && '" + program + "' " + args;
   FILE* pipe = ::popen(command.c_str(), "r");
+#endif
   if (pipe == nullptr) return -1;
   out->clear();
   char buf[4096];
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out->append(buf, n);
+#ifdef _WIN32
+  return ::_pclose(pipe);
+#else
   int status = ::pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 TEST_F(FetchScript, CommandLine) {

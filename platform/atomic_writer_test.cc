@@ -2,13 +2,13 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/file_names.h"
+#include "platform/system.h"
 #include "platform/test_dir.h"
 
 namespace platform {
@@ -22,19 +22,24 @@ int entries(const std::string& dir) {
   return n;
 }
 
+// The path is joined with the system's own separator, which the temporary name must split at.
 TEST(AtomicWriter, TargetChangesOnlyOnCommit) {
   std::string dir = fresh_test_dir();
-  std::string path = dir + "/page.htm";
+  std::string path = join_path(dir, "page.htm");
   std::ofstream(path) << "old";
-  AtomicWriter out;
-  ASSERT_TRUE(out.open(path));
-  out.write("new ");
-  out.write_int(-42);
-  out.put('\n');
-  EXPECT_EQ(read_file(path), "old");
-  ASSERT_TRUE(out.commit());
-  EXPECT_EQ(read_file(path), "new -42\n");
-  EXPECT_EQ(entries(dir), 1);  // no temporary file stays behind
+  for (std::string text : {"new ", "newer "}) {  // the second commit replaces what the first wrote
+    std::string before = read_file(path);
+    AtomicWriter out;
+    ASSERT_TRUE(out.open(path));
+    out.write(text);
+    out.write_int(-42);
+    out.put('\n');
+    EXPECT_EQ(read_file(path), before);
+    ASSERT_TRUE(out.commit());
+    // The system's own line end, whatever the C runtime makes of a line feed.
+    EXPECT_EQ(read_file(path), text + "-42" + (kIsWindows ? "\r\n" : "\n"));
+    EXPECT_EQ(entries(dir), 1);  // no temporary file stays behind
+  }
 }
 
 TEST(AtomicWriter, DiscardKeepsTheOldFileAndLeavesNothing) {
@@ -73,7 +78,7 @@ TEST(AtomicWriter, TemporariesOfDeadProcessesAreRemoved) {
   std::string dir = fresh_test_dir();
   // pid 2^31-2 is far above any pid the kernel hands out, so it is never running.
   write_file(dir + "/.page.htm.tmp-2147483646-0", "stale");
-  std::string live = "/.page.htm.tmp-" + std::to_string(::getpid()) + "-7";
+  std::string live = "/.page.htm.tmp-" + std::to_string(current_process_id()) + "-7";
   write_file(dir + live, "in use");
   write_file(dir + "/.tmp-notours", "keep");
   write_file(dir + "/page.htm", "keep");
@@ -100,19 +105,24 @@ TEST(FileHoldsText, OnlyTheExactBytesCount) {
   std::string dir = fresh_test_dir();
   std::string path = dir + "/p.bak";
   const std::string text = " 1. 53 61 1200\n 2. 70 80 90\n";
+  const std::string crlf = " 1. 53 61 1200\r\n 2. 70 80 90\r\n";
+  // What a writer puts on disk with the system's own line end.
+  const std::string own = kIsWindows ? crlf : text;
+  std::string differs = own;
+  differs[own.find("90")] = '8';
   struct Case {
     const char* what;
     std::string on_disk;
     LineEnd line_end;
     bool holds;
   } cases[] = {
-      {"same bytes", text, LineEnd::kPlatform, true},
-      {"one byte differs", " 1. 53 61 1200\n 2. 70 80 91\n", LineEnd::kPlatform, false},
-      {"one byte longer", text + " ", LineEnd::kPlatform, false},
-      {"one byte shorter", text.substr(0, text.size() - 1), LineEnd::kPlatform, false},
+      {"same bytes", own, LineEnd::kPlatform, true},
+      {"one byte differs", differs, LineEnd::kPlatform, false},
+      {"one byte longer", own + " ", LineEnd::kPlatform, false},
+      {"one byte shorter", own.substr(0, own.size() - 1), LineEnd::kPlatform, false},
       {"empty", "", LineEnd::kPlatform, false},
       {"line feeds where CR LF is written", text, LineEnd::kCrLf, false},
-      {"CR LF as written", " 1. 53 61 1200\r\n 2. 70 80 90\r\n", LineEnd::kCrLf, true},
+      {"CR LF as written", crlf, LineEnd::kCrLf, true},
   };
   for (const Case& c : cases) {
     write_file(path, c.on_disk);

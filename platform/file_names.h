@@ -9,13 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system.h"
+
 namespace platform {
 
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
+/// The separator that joins paths: "/" on POSIX, "\" on Windows.
+inline constexpr char kPathSeparator = kPathSeparators.front();
 
 inline constexpr std::string_view kRosterFile = "roster.txt";
 inline constexpr std::string_view kPageDir = "lc";

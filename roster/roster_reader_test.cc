@@ -197,7 +197,6 @@ TEST(RosterReader, HoldsAtMostAThousandPlayers) {
 
 TEST(RosterReader, ReadsTheFileInTheWorkingDirectory) {
   std::string root = platform::fresh_test_dir();
-  ASSERT_EQ(std::system(("rm -rf '" + root + "' && mkdir -p '" + root + "'").c_str()), 0);
   platform::WorkDir dir{root};
   PlayerTable table;
   std::string err;

@@ -42,7 +42,7 @@ TEST_F(RosterPageTest, RowsShowLinksOrPlaceholders) {
   TemplateExpander ex(table.player_count());
   std::string err;
   ASSERT_TRUE(write_roster_page(table, ex, dir_, &err)) << err;
-  EXPECT_EQ(platform::read_file(dir_.path("html/roster.htm")),
+  EXPECT_EQ(platform::read_text_file(dir_.path("html/roster.htm")),
             platform::read_file(std::string(TEST_SOURCE_DIR) + "/testdata/roster.htm"));
 }
 
@@ -51,7 +51,7 @@ TEST_F(RosterPageTest, EmptyRosterKeepsTheTextAroundTheRows) {
   TemplateExpander ex(0);
   std::string err;
   ASSERT_TRUE(write_roster_page(table, ex, dir_, &err)) << err;
-  EXPECT_EQ(platform::read_file(dir_.path("html/roster.htm")),
+  EXPECT_EQ(platform::read_text_file(dir_.path("html/roster.htm")),
             "<table>\n<tr><th>Name</th><th>Page</th><th>Mail</th></tr>\n</table>\n");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,7 +23,7 @@ class RunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.root = platform::fresh_test_dir();
-    std::system(("mkdir -p '" + dir_.path("lc") + "'").c_str());
+    std::filesystem::create_directories(dir_.path("lc"));
     write("roster.txt", "p1\nPlayer One\nP1\n#FFFFFF\n---\n???\n\n\n-1\n");
     write("roster.bak", "&&&<p>***|***|***|***</p>\n&&&");
     write("lc/p1.bak", "");
@@ -55,14 +56,14 @@ TEST_F(RunTest, RosterFaultsStopBeforeAnythingIsWritten) {
     EXPECT_EQ(messages_, c.message) << c.roster;
     EXPECT_FALSE(exists(dir_.path("html"))) << c.roster;
   }
-  ::unlink(dir_.path("roster.txt").c_str());
+  std::filesystem::remove(dir_.path("roster.txt"));
   messages_.clear();
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot read roster.txt: ", 0), 0u) << messages_;
 }
 
 TEST_F(RunTest, MissingTemplateIsOneLineAndNoPage) {
-  ::unlink(dir_.path("roster.bak").c_str());
+  std::filesystem::remove(dir_.path("roster.bak"));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot read template roster.bak: ", 0), 0u) << messages_;
   EXPECT_EQ(messages_.find('\n'), messages_.size() - 1);
@@ -71,12 +72,13 @@ TEST_F(RunTest, MissingTemplateIsOneLineAndNoPage) {
 
 TEST_F(RunTest, ShortTemplateKeepsThePreviousPage) {
   write("roster.bak", "&&&<p>***|***</p>&&&");
-  std::system(("mkdir -p '" + dir_.path("html") + "'").c_str());
+  std::filesystem::create_directories(dir_.path("html"));
   write("html/roster.htm", "previous");
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(messages_,
-            "Template roster.bak has too few substitution points (\"***\") for html/roster.htm; "
-            "the page was not written\n");
+  EXPECT_EQ(messages_, "Template roster.bak has too few substitution points (\"***\") for " +
+                           platform::native_path("html/roster.htm") +
+                           "; "
+                           "the page was not written\n");
   EXPECT_EQ(platform::read_file(dir_.path("html/roster.htm")), "previous");
 }
 

@@ -27,12 +27,7 @@ class SavedTimesTest : public ::testing::Test {
     player_.display_name = "Some Player";
   }
   std::string saved_path() const { return root_ + "/lc/p7.bak"; }
-  std::string saved_file() const {
-    std::ifstream in(saved_path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string saved_file() const { return platform::read_text_file(saved_path()); }
   platform::WorkDir dir() const { return platform::WorkDir{root_}; }
 
   std::string root_;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/system.h"
+
 namespace rankgen {
 namespace {
 
@@ -14,12 +16,7 @@ constexpr std::array<std::string_view, 12> month_names = {
 }  // namespace
 
 LocalClock system_local_clock() {
-  return [] {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return local;
-  };
+  return [] { return platform::local_time(std::time(nullptr)); };
 }
 
 void write_time_text(platform::AtomicWriter& out, std::int32_t seconds) {
