@@ -20,8 +20,9 @@ inline constexpr bool kWritesShellScript = platform::kHasPosixShell;
 /// one lynx line per player that has a page address, in display name order. Returns the exit
 /// status: 0 when the scripts were written (silently); 1 after one message line to `messages`,
 /// when the roster cannot be used (missing, malformed, a page id that is not a plain file name, an
-/// address holding a double quote or a control byte or beginning with "-"; then no script is
-/// touched) or when a script cannot be written (the message names it).
+/// address holding a double quote or a control byte or beginning with "-", or one whose tuk2.bat
+/// line would be longer than the command interpreter reads; then no script is touched) or when a
+/// script cannot be written (the message names it).
 int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSink& messages);
 
 }  // namespace fetchgen

@@ -132,6 +132,13 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
       {entry("a\\b", "X", "http://x/"), "entry 1 has page id \"a\\b\""},
       {entry("c:x", "X", "http://x/"), "entry 1 has page id \"c:x\""},
       {entry("x$(id)", "X", "http://x/"), "entry 1 has page id \"x$(id)\""},
+      // One character past the command interpreter's line limit, counted as written: each byte
+      // of 128 and above takes four characters ("%%C8"), a "%" two.
+      {entry("l", "Long", std::string(8164, 'a')),
+       "player \"Long\" (page id \"l\") has a page address of 8164 bytes, which makes a "
+       "tuk2.bat line of 8192 characters, beyond the command interpreter's limit of 8191"},
+      {entry("h", "High", std::string(2041, '\xC8')), "a tuk2.bat line of 8192 characters"},
+      {entry("p", "Pct", std::string(4080, '%') + "abcd"), "a tuk2.bat line of 8192 characters"},
   };
   for (bool old_scripts : {false, true}) {
     for (const auto& c : cases) {
@@ -151,6 +158,17 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
         EXPECT_EQ(slurp(path("tuk2.sh")), "old sh");
       }
     }
+  }
+}
+
+// "lynx -source "" >..\lc\l.htm" takes 28 characters around the address.
+TEST_F(FetchScript, LineAtTheInterpretersLimitIsWritten) {
+  for (const std::string& url : {std::string(8163, 'a'), std::string(2040, '\xC8') + "abc"}) {
+    put_file(path("roster.txt"), entry("l", "Long", url));
+    ASSERT_EQ(run(), 0) << messages_;
+    const std::string script = slurp(path("tuk2.bat"));
+    const std::size_t start = script.find("lynx -source");
+    EXPECT_EQ(script.find("\r\n", start) - start, 8191u);
   }
 }
 

@@ -4,5 +4,7 @@ lynx -source 'http://example.org/cgi?p=amund&view=all' >lc/amund.htm
 lynx -source '' >lc/emptyurl.htm
 lynx -source 'http://example.org/100%%/x%' >lc/hundred.htm
 lynx -source ' ---' >lc/dash.htm
+lynx -source '\\srv\pages\folke\\' >lc/share.htm
+lynx -source 'http://example.org/JÃ¶rg/È x' >lc/accent.htm
 lynx -source 'http://example.org/zora%20v/times.html' >lc/zora.htm
 ./tuk3.sh
