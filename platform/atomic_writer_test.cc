@@ -2,14 +2,19 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/file_names.h"
 #include "platform/system.h"
 #include "platform/test_dir.h"
+#include "platform/text_reader.h"
 
 namespace platform {
 namespace {
@@ -88,6 +93,54 @@ TEST(AtomicWriter, TemporariesOfDeadProcessesAreRemoved) {
   EXPECT_EQ(read_file(dir + "/.tmp-notours"), "keep");
   EXPECT_EQ(read_file(dir + "/page.htm"), "keep");
   EXPECT_EQ(entries(dir), 3);
+}
+
+// A virus scanner or a web server may hold a page or saved file open for a moment: reading it and
+// replacing it wait until it is free, and fail as usual when it stays held.
+TEST(HeldFile, IsReadAndReplacedOnceTheOtherProgramLetsGo) {
+#ifndef _WIN32
+  GTEST_SKIP() << "only Windows keeps a file that is open elsewhere from being opened or replaced";
+#else
+  const std::string path = join_path(fresh_test_dir(), "p.bak");
+  write_file(path, "old");
+  auto hold = [&path] {
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    return file;
+  };
+  auto let_go_soon = [](HANDLE file) {
+    return std::thread([file] {
+      ::Sleep(300);
+      ::CloseHandle(file);
+    });
+  };
+  std::string err;
+  {
+    std::thread other = let_go_soon(hold());
+    TextReader in;
+    EXPECT_TRUE(in.open(path, &err)) << err;
+    other.join();
+  }
+  {
+    std::thread other = let_go_soon(hold());
+    AtomicWriter out;
+    ASSERT_TRUE(out.open(path));
+    out.write("new");
+    EXPECT_TRUE(out.commit(&err)) << err;
+    other.join();
+    EXPECT_EQ(read_file(path), "new");
+  }
+  HANDLE held = hold();
+  TextReader in;
+  EXPECT_FALSE(in.open(path, &err));
+  AtomicWriter out;
+  ASSERT_TRUE(out.open(path));
+  out.write("newer");
+  EXPECT_FALSE(out.commit(&err));
+  EXPECT_EQ(err, "Permission denied");
+  ::CloseHandle(held);
+  EXPECT_EQ(read_file(path), "new");
+#endif
 }
 
 TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {
