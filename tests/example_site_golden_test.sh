@@ -2,6 +2,9 @@
 # The whole run on the example community against its golden copy: every page, every saved times
 # file and the messages, byte for byte, with the date stamps masked.
 # Usage: example_site_golden_test.sh BUILD SOURCE [--update]   (--update rewrites the golden copy)
+# The environment's RUN and EXE, when set, are the command that runs a program of the build (wine,
+# for a Windows cross build) and the programs' file name suffix (.exe). With LINE_END=crlf (a
+# Windows build) every line written must end with CR LF, and is compared as a line feed.
 set -euo pipefail
 build=$1
 src=$2
@@ -11,8 +14,19 @@ trap 'rm -rf "$work"' EXIT
 cp -R "$src/examples/." "$work/"
 cd "$work"
 status=0
-"$build/rankgen/rankgen" >messages.txt || status=$?
+${RUN:-} "$build/rankgen/rankgen${EXE:-}" >messages.txt || status=$?
 [ $status -eq 0 ] || { echo "rankgen exited with $status"; cat messages.txt; exit 1; }
+if [ "${LINE_END:-lf}" = crlf ]; then
+  for file in messages.txt html/*.htm lc/*.bak; do
+    # Saved times that the run left as they were keep the line ends they came with.
+    cmp -s "$file" "$src/examples/$file" && continue
+    if grep -q -a $'[^\r]$' "$file" || grep -q -a '^$' "$file"; then
+      echo "$file has a line that does not end with CR LF"
+      exit 1
+    fi
+    sed -i 's/\r$//' "$file"
+  done
+fi
 
 mkdir -p "$work/actual/html" "$work/actual/lc"
 months='January|February|March|April|May|June|July|August|September|October|November|December'
