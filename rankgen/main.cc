@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "rankgen/core/run.h"
+#include "rankgen/run/run.h"
 
 namespace {
 

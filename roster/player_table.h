@@ -1,7 +1,7 @@
 // The player table: one record per roster entry, sorted by display name right after reading. From
 // then on a player is the index of its record, and that order is the order of every loop over the
-// players. The ranker fills the times, points and record tallies; the fetch script generator uses
-// only the page id, name and address.
+// players. The ranker fills the times (what it computes from them lives in its standings); the
+// fetch script generator uses only the page id, name and address.
 #ifndef ROSTER_PLAYER_TABLE_H_
 #define ROSTER_PLAYER_TABLE_H_
 
@@ -20,8 +20,6 @@ struct DifficultyBlock {
   std::array<std::int32_t, kStageCount> stage_time{};
   /// Sum of the twenty stage times.
   std::int32_t total_time = 0;
-  /// Stage points on this difficulty, summed over the twenty stage pages.
-  std::int32_t points_total = 0;
 };
 
 struct PlayerRecord {
@@ -32,10 +30,7 @@ struct PlayerRecord {
   std::string page_url;      // address of the times page, or "---"
   std::string email;         // e-mail address, or "???"
   std::int32_t is_moderator = 0;
-  std::int32_t holds_record = 0;
   std::array<DifficultyBlock, kDifficultyCount> difficulty{};
-  std::array<std::int32_t, kDifficultyCount> record_count{};
-  std::array<std::int32_t, kDifficultyCount> untied_count{};
   std::int32_t invalidated = 0;
 };
 

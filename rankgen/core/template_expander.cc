@@ -15,12 +15,16 @@ void TemplateExpander::detach() {
   out_ = nullptr;
 }
 
-void TemplateExpander::shift_in(int c) {
+void TemplateExpander::push_window(int c) {
   window_[0] = window_[1];
   window_[1] = window_[2];
   window_[2] = window_[3];
   window_[3] = window_[4];
   window_[4] = c;
+}
+
+void TemplateExpander::shift_in(int c) {
+  push_window(c);
   const int a = window_[1], b = window_[2], d = window_[4];
   const int prev = window_[3];
   // A run of one or two marker characters is written when the run ends; longer runs are points
@@ -40,35 +44,72 @@ void TemplateExpander::shift_in(int c) {
 }
 
 void TemplateExpander::end_of_pass() {
-  recorded_length_ = -1;
-  replay_position_ = -1;
-  pass_count_ = -1;
-  skipping_ = false;
+  phase_ = Phase::kIdle;
+  last_pass_ = false;
 }
 
 void TemplateExpander::replay_plain_run() {
   // A character other than "*" and "&" whose predecessor is neither writes only itself and ends
   // no run, and a window ending in such characters is never at a point. The pass's last
   // character is left to step(), which completes the pass.
-  if (!bulk_replay_ || replay_position_ == -1 || boundary_pending_ || skipping_ ||
-      window_[4] == '*' || window_[4] == '&') {
+  if (!bulk_replay_ || phase_ != Phase::kReplaying || boundary_pending_ || window_[4] == '*' ||
+      window_[4] == '&') {
     return;
   }
   const char* recording = repeat_buffer_.data();
-  const std::int32_t from = replay_position_;
-  const std::int32_t last = recorded_length_ - 1;
-  std::int32_t to = from;
+  const std::size_t from = replay_position_;
+  const std::size_t last = repeat_buffer_.size() - 1;
+  std::size_t to = from;
   while (to < last && recording[to] != '*' && recording[to] != '&') ++to;
   if (to == from) return;
-  out_->write(std::string_view(recording + from, static_cast<std::size_t>(to - from)));
-  for (std::int32_t i = std::max(from, to - 5); i < to; ++i) {
-    window_[0] = window_[1];
-    window_[1] = window_[2];
-    window_[2] = window_[3];
-    window_[3] = window_[4];
-    window_[4] = static_cast<unsigned char>(recording[i]);
+  out_->write(std::string_view(recording + from, to - from));
+  for (std::size_t i = to - std::min<std::size_t>(to - from, 5); i < to; ++i) {
+    push_window(static_cast<unsigned char>(recording[i]));
   }
   replay_position_ = to;
+}
+
+bool TemplateExpander::take_from_template(int* c) {
+  *c = in_->get();
+  if (*c >= 0) return true;
+  shift_in(kBoundary);
+  // A template that ends inside a row section has had it written once (or, for an empty list,
+  // passed over); the next template starts idle.
+  end_of_pass();
+  return false;
+}
+
+bool TemplateExpander::record_from_template(int* c) {
+  if (!take_from_template(c)) return false;
+  repeat_buffer_.push_back(static_cast<char>(*c));
+  return true;
+}
+
+bool TemplateExpander::take_from_recording(int* c) {
+  *c = static_cast<unsigned char>(repeat_buffer_[replay_position_]);
+  if (++replay_position_ == repeat_buffer_.size()) {
+    replay_position_ = 0;
+    if (last_pass_ || ++passes_ >= player_count_) end_of_pass();
+    boundary_pending_ = true;
+  }
+  return true;
+}
+
+void TemplateExpander::on_marker() {
+  if (phase_ == Phase::kIdle) {
+    repeat_buffer_.clear();
+    last_pass_ = false;
+    phase_ = player_count_ == 0 ? Phase::kPassingOver : Phase::kRecording;
+    return;
+  }
+  repeat_buffer_.resize(repeat_buffer_.size() - 3);
+  if (player_count_ <= 1 || last_pass_ || repeat_buffer_.empty()) {
+    end_of_pass();
+  } else {
+    phase_ = Phase::kReplaying;
+    replay_position_ = 0;
+    passes_ = 1;
+  }
 }
 
 bool TemplateExpander::step() {
@@ -78,47 +119,14 @@ bool TemplateExpander::step() {
     boundary_pending_ = false;
     shift_in(kBoundary);
   }
+  const bool from_template = phase_ != Phase::kReplaying;
   int c;
-  bool from_template = replay_position_ == -1;
-  if (!from_template) {
-    c = static_cast<unsigned char>(repeat_buffer_[static_cast<std::size_t>(replay_position_)]);
-    if (++replay_position_ == recorded_length_) {
-      replay_position_ = 0;
-      if (++pass_count_ >= player_count_) end_of_pass();
-      boundary_pending_ = true;
-    }
-  } else {
-    c = in_->get();
-    if (c < 0) {
-      shift_in(kBoundary);
-      // A template that ends inside a row section has had it written once (or, for an empty
-      // list, passed over); the next template starts idle.
-      end_of_pass();
-      return false;
-    }
-    if (recorded_length_ != -1) {
-      repeat_buffer_.push_back(static_cast<char>(c));
-      ++recorded_length_;
-    }
-  }
+  if (!(this->*kSources[static_cast<int>(phase_)])(&c)) return false;
   shift_in(c);
   if (from_template && window_[2] == '&' && window_[3] == '&' && window_[4] == '&') {
     // The marker is consumed: a fourth "&" starts a new run instead of forming another marker.
     window_[2] = window_[3] = window_[4] = kMarkerDone;
-    if (recorded_length_ == -1) {
-      recorded_length_ = 0;
-      repeat_buffer_.clear();
-      skipping_ = player_count_ == 0;
-    } else {
-      recorded_length_ -= 3;
-      repeat_buffer_.resize(static_cast<std::size_t>(recorded_length_));
-      if (player_count_ <= 1 || pass_count_ != -1 || recorded_length_ == 0) {
-        end_of_pass();
-      } else {
-        replay_position_ = 0;
-        pass_count_ = 1;
-      }
-    }
+    on_marker();
   }
   return true;
 }
@@ -127,7 +135,7 @@ bool TemplateExpander::advance_to_point() {
   for (;;) {
     replay_plain_run();
     if (!step()) return false;
-    if (!skipping_ && at_point()) return true;
+    if (phase_ != Phase::kPassingOver && at_point()) return true;
   }
 }
 
@@ -138,14 +146,14 @@ void TemplateExpander::copy_rest() {
 }
 
 void TemplateExpander::end_repetition() {
-  if (recorded_length_ == -1) return;
-  if (replay_position_ == 0 && pass_count_ >= 1) {
+  if (phase_ == Phase::kIdle) return;
+  if (phase_ == Phase::kReplaying && replay_position_ == 0) {
     // Called at the very start of a pass: the pass just completed was the last row, so the
     // section ends here rather than playing once more with values meant for after it.
     end_of_pass();
     return;
   }
-  pass_count_ = player_count_;
+  last_pass_ = true;
 }
 
 }  // namespace rankgen

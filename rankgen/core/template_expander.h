@@ -4,9 +4,11 @@
 // per entry of a list (by default once per player). Everything else is copied. One or two "*" or
 // "&" in a row are copied when their run ends; markers are never copied.
 //
-// The expander copies the template into the page through a window of the last five characters of
-// its stream, holding marker characters back, stops at each substitution point, and replays the
-// recorded row section pass after pass. Invariants:
+// The expander copies the template into the page through a window of the last characters of its
+// stream (see window_), holding marker characters back, stops at each substitution point, and
+// replays the recorded row section pass after pass. It is always in one of four states (Phase):
+// idle, recording a row section from the template, passing over one (empty list), or replaying
+// it. Invariants:
 //   1. After advance_to_point() returns true, all template text before the point is written.
 //   2. Every pass of a row section holds exactly the section's own substitution points: runs of
 //      "*" and "&" never join across the end of a pass or the end of the section.
@@ -54,10 +56,29 @@ class TemplateExpander {
   /// k passes. Does nothing when no row section is in progress.
   void end_repetition();
 
-  /// True when no row section is being recorded or replayed.
-  bool idle() const { return recorded_length_ == -1; }
+  /// True when no row section is being recorded, passed over or replayed.
+  bool idle() const { return phase_ == Phase::kIdle; }
 
  private:
+  enum class Phase {
+    kIdle,         // copying template text outside any row section
+    kRecording,    // copying the first pass of a row section from the template into the buffer
+    kPassingOver,  // as recording, but nothing is written: the list is empty
+    kReplaying,    // writing the later passes from the buffer; the template waits
+  };
+  // Takes the next character of the stream into *c. False when the template has ended.
+  using Source = bool (TemplateExpander::*)(int* c);
+  bool take_from_template(int* c);
+  bool record_from_template(int* c);
+  bool take_from_recording(int* c);
+  // Indexed by Phase; the order must follow the enum.
+  static constexpr Source kSources[] = {
+      &TemplateExpander::take_from_template,
+      &TemplateExpander::record_from_template,
+      &TemplateExpander::record_from_template,
+      &TemplateExpander::take_from_recording,
+  };
+
   // Sentinels in the window: the end of a template or of a pass (which flushes held-back marker
   // characters), and a consumed "&&&" marker.
   static constexpr int kBoundary = -2;
@@ -68,24 +89,38 @@ class TemplateExpander {
   bool step();
   // Takes the newest character into the window and writes what its arrival releases.
   void shift_in(int c);
+  void push_window(int c);
+  // A "&&&" from the template: opens a row section when idle, closes it otherwise.
+  void on_marker();
   void end_of_pass();
   // Writes, in one piece, the replayed characters from the current position up to the next "*"
   // or "&" that the rules would copy one step at a time anyway.
   void replay_plain_run();
   bool at_point() const { return window_[4] == '*' && window_[3] == '*' && window_[2] == '*'; }
   void emit(char c) {
-    if (!skipping_) out_->put(c);
+    if (phase_ != Phase::kPassingOver) out_->put(c);
   }
 
   int player_count_;
   bool bulk_replay_;
+  Phase phase_ = Phase::kIdle;
+  // The last five characters of the stream, newest in window_[4]. A run of "*" or "&" is judged
+  // when the character after it arrives: a run of one or two is then written, and three in a row
+  // make a point or a marker. So the rules read the newest character, the run of up to two before
+  // it and the character before that run: window_[1] to window_[4]. window_[0] is read by no rule;
+  // it is the oldest character, kept so that positions match the rules as they are stated. Besides
+  // characters the window holds kBoundary and kMarkerDone. It carries over from one template and
+  // one pass to the next; the kBoundary shifted in at each end keeps runs from joining across.
   int window_[5] = {'-', '-', '-', '-', '-'};
-  std::int32_t recorded_length_ = -1;
-  std::int32_t replay_position_ = -1;
-  std::int32_t pass_count_ = -1;
+  // The row section's text; while recording, what the template gave of it so far.
   std::string repeat_buffer_;
+  // While replaying: the next character of the buffer to take, and the passes begun, counting
+  // the recorded one.
+  std::size_t replay_position_ = 0;
+  int passes_ = 0;
+  // end_repetition was called: the pass under way (or being recorded) is the last.
+  bool last_pass_ = false;
   bool boundary_pending_ = false;  // a pass ended; the next step flushes first
-  bool skipping_ = false;          // passing over a row section of an empty list
   platform::TextReader* in_ = nullptr;
   platform::AtomicWriter* out_ = nullptr;
 };

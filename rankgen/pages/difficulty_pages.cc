@@ -8,15 +8,18 @@ namespace {
 
 enum class Standing { kPoints, kTime };
 
-std::int32_t standing_key(Standing standing, const roster::DifficultyBlock& block) {
-  return standing == Standing::kPoints ? -block.points_total : block.total_time;
+const Placing& standing_of(const Standings& standings, Standing standing, std::int32_t player,
+                           int d) {
+  const PlayerStandings& p = standings.players[static_cast<std::size_t>(player)];
+  return standing == Standing::kPoints ? p.difficulty_points[static_cast<std::size_t>(d)]
+                                       : p.difficulty_time[static_cast<std::size_t>(d)];
 }
 
-void write_standing_value(platform::AtomicWriter& out, Standing standing, std::int32_t key) {
+void write_standing_value(platform::AtomicWriter& out, Standing standing, std::int32_t value) {
   if (standing == Standing::kPoints) {
-    out.write_int(-key);
+    out.write_int(value);
   } else {
-    write_time_text(out, key);
+    write_time_text(out, value);
   }
 }
 
@@ -28,44 +31,37 @@ void write_heading(PageFile& page, std::string_view difficulty, Standing standin
   page.at_point().write(caption);
 }
 
-void write_standing_rows(PageFile& page, const roster::PlayerTable& players, const RankTable& table,
-                         Standing standing) {
-  for (int i = 0; i < players.player_count(); ++i) {
-    page.at_point().write_int(table[i].rank);
-    write_name_cell(page.at_point(), players[table[i].player], table[i].rank);
-    write_standing_value(page.at_point(), standing, table[i].key);
+void write_standing_rows(PageFile& page, const Standings& standings, Standing standing, int d) {
+  const PageOrder& order = standing == Standing::kPoints
+                               ? standings.difficulty_points_order[static_cast<std::size_t>(d)]
+                               : standings.difficulty_time_order[static_cast<std::size_t>(d)];
+  for (std::int32_t p : order) {
+    const Placing& placing = standing_of(standings, standing, p, d);
+    page.at_point().write_int(placing.place);
+    write_name_cell(page.at_point(), standings.record(p), placing.place);
+    write_standing_value(page.at_point(), standing, placing.value);
   }
 }
 
-bool write_difficulty_page(int d, Standing standing, const roster::PlayerTable& players,
-                           TemplateExpander& expander, RankTables& tables,
-                           const platform::WorkDir& dir, const LocalClock& clock,
-                           std::string* err) {
+bool write_difficulty_page(int d, Standing standing, const Standings& standings,
+                           const PageContext& context, std::string* err) {
   std::string name = standing == Standing::kPoints ? platform::difficulty_points_page_name(d + 1)
                                                    : platform::difficulty_time_page_name(d + 1);
-  PageFile page(expander, dir, platform::kDifficultyTemplate, std::move(name));
+  PageFile page(context.expander, context.dir, platform::kDifficultyTemplate, std::move(name));
   if (!page.open(err)) return false;
   write_heading(page, roster::difficulty_names[static_cast<std::size_t>(d)], standing);
-  RankTable& table = tables.page_table;
-  fill_keys(table, players, [d, standing](const roster::PlayerRecord& p) {
-    return standing_key(standing, p.difficulty[static_cast<std::size_t>(d)]);
-  });
-  rank_with_points(table, players);
-  write_standing_rows(page, players, table, standing);
-  write_date_stamp(page.at_point(), clock);
+  write_standing_rows(page, standings, standing, d);
+  write_date_stamp(page.at_point(), context.clock);
   return page.finish(err);
 }
 
 }  // namespace
 
-bool write_difficulty_pages(const roster::PlayerTable& players, TemplateExpander& expander,
-                            RankTables& tables, const platform::WorkDir& dir,
-                            const LocalClock& clock, std::string* err) {
+bool write_difficulty_pages(const Standings& standings, const PageContext& context,
+                            std::string* err) {
   for (int d = 0; d < roster::kDifficultyCount; ++d) {
     for (Standing standing : {Standing::kPoints, Standing::kTime}) {
-      if (!write_difficulty_page(d, standing, players, expander, tables, dir, clock, err)) {
-        return false;
-      }
+      if (!write_difficulty_page(d, standing, standings, context, err)) return false;
     }
   }
   return true;

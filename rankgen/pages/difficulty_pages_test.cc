@@ -18,12 +18,12 @@ TEST_F(DifficultyPagesTest, SharedRanksTimeFormsAndEveryPlayerListed) {
       {3599, 100, 40}, {3600, 200, 30}, {599, 300, 20}, {roster::kNoTimeTotal, 400, 10}};
   for (int i = 0; i < 4; ++i) {
     for (int d = 0; d < 3; ++d) {
-      players[i].difficulty[d].points_total = points[i][d];
       players[i].difficulty[d].total_time = totals[i][d];
     }
   }
   TemplateExpander ex(players.player_count());
-  ASSERT_TRUE(write_difficulty_pages(players, ex, tables_, dir_, clock_, &err_)) << err_;
+  ASSERT_TRUE(write_difficulty_pages(standings_with_points(players, points), context(ex), &err_))
+      << err_;
   expect_golden("html/diffp-1.htm", "diffp_agent.htm");
   expect_golden("html/difft-1.htm", "difft_agent.htm");
   const char* headings[][2] = {{"html/diffp-2.htm", "<h1>Secret Agent, by Point</h1>"},

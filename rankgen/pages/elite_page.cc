@@ -1,8 +1,5 @@
 #include "rankgen/pages/elite_page.h"
 
-#include <algorithm>
-#include <array>
-
 #include "rankgen/core/page_file.h"
 #include "rankgen/pages/overall_tables.h"
 
@@ -14,46 +11,11 @@ constexpr int kHoldersPerLine = 5;
 // The list of record holders runs this many to a table row.
 constexpr int kHoldersPerRow = 4;
 
-using BestTimeSums = std::array<std::int32_t, roster::kDifficultyCount>;
-
-std::int32_t stage_time(const roster::PlayerRecord& p, int s, int d) {
-  return p.difficulty[static_cast<std::size_t>(d)].stage_time[static_cast<std::size_t>(s)];
-}
-
-// REQUIRES: at least one player.
-std::int32_t best_time(const roster::PlayerTable& players, int s, int d) {
-  std::int32_t best = stage_time(players[0], s, d);
-  for (const roster::PlayerRecord& p : players.records) best = std::min(best, stage_time(p, s, d));
-  return best;
-}
-
-void clear_tallies(roster::PlayerTable& players) {
-  for (roster::PlayerRecord& p : players.records) {
-    p.holds_record = 0;
-    p.record_count = {};
-    p.untied_count = {};
-  }
-}
-
-void tally_record(roster::PlayerTable& players, int s, int d, std::int32_t best) {
-  int holders = 0;
-  int last = -1;
-  for (int i = 0; i < players.player_count(); ++i) {
-    if (stage_time(players[i], s, d) != best) continue;
-    ++players[i].record_count[static_cast<std::size_t>(d)];
-    players[i].holds_record = 1;
-    last = i;
-    ++holders;
-  }
-  if (holders == 1) ++players[last].untied_count[static_cast<std::size_t>(d)];
-}
-
 // The holders' labels, in table order, unclosed font elements with nothing between them.
-void write_holder_labels(platform::AtomicWriter& out, const roster::PlayerTable& players, int s,
-                         int d, std::int32_t best) {
+void write_holder_labels(platform::AtomicWriter& out, const Standings& standings, int s, int d) {
   int written = 0;
-  for (const roster::PlayerRecord& p : players.records) {
-    if (stage_time(p, s, d) != best) continue;
+  for (std::int32_t i : standings.holders(s, d)) {
+    const roster::PlayerRecord& p = standings.record(i);
     if (written > 0 && written % kHoldersPerLine == 0) out.write("<br>");
     out.write("<font size=2 color=\"");
     out.write(p.color);
@@ -65,42 +27,39 @@ void write_holder_labels(platform::AtomicWriter& out, const roster::PlayerTable&
 
 // With nobody on the roster a stage has no best time: the cell says so and adds nothing to the
 // sums, rather than showing the search's starting value as a time.
-void write_record_cell(platform::AtomicWriter& out, roster::PlayerTable& players, int s, int d,
-                       BestTimeSums& sums) {
-  if (players.player_count() == 0) {
+void write_record_cell(platform::AtomicWriter& out, const Standings& standings, int s, int d) {
+  if (standings.player_count == 0) {
     out.write("N/A<br>\n\n");
     return;
   }
-  const std::int32_t best = best_time(players, s, d);
-  write_time_text(out, best);
-  sums[static_cast<std::size_t>(d)] += best;
+  write_time_text(out, standings.best_time(s, d).time);
   out.write("<br>\n");
-  tally_record(players, s, d, best);
-  write_holder_labels(out, players, s, d, best);
+  write_holder_labels(out, standings, s, d);
   out.put('\n');
 }
 
-void write_record_cells(PageFile& page, roster::PlayerTable& players, BestTimeSums& sums) {
+void write_record_cells(PageFile& page, const Standings& standings) {
   for (int s = 0; s < roster::kStageCount; ++s) {
     for (int d = 0; d < roster::kDifficultyCount; ++d) {
-      write_record_cell(page.at_point(), players, s, d, sums);
+      write_record_cell(page.at_point(), standings, s, d);
     }
   }
 }
 
-void write_best_time_sums(PageFile& page, const BestTimeSums& sums) {
+void write_best_time_sums(PageFile& page, const Standings& standings) {
   std::int32_t grand = 0;
-  for (std::int32_t sum : sums) {
+  for (std::int32_t sum : standings.best_time_sum) {
     write_time_text(page.at_point(), sum);
     grand += sum;
   }
   write_time_text(page.at_point(), grand);
 }
 
-void write_holders_list(PageFile& page, const roster::PlayerTable& players) {
+void write_holders_list(PageFile& page, const Standings& standings) {
   int written = 0;
-  for (const roster::PlayerRecord& p : players.records) {
-    if (!p.holds_record) continue;
+  for (int i = 0; i < standings.player_count; ++i) {
+    if (!standings.players[static_cast<std::size_t>(i)].holds_record) continue;
+    const roster::PlayerRecord& p = standings.record(i);
     platform::AtomicWriter& out = page.at_point();
     if (written > 0 && written % kHoldersPerRow == 0) out.write("\n<tr></tr>");
     out.write("<td><font color=\"");
@@ -117,20 +76,18 @@ void write_holders_list(PageFile& page, const roster::PlayerTable& players) {
 
 }  // namespace
 
-bool write_elite_page(roster::PlayerTable& players, TemplateExpander& expander, RankTables& tables,
-                      const platform::WorkDir& dir, const LocalClock& clock, std::string* err) {
-  clear_tallies(players);
-  PageFile page(expander, dir, platform::kEliteTemplate, platform::elite_page_name());
+bool write_elite_page(const Standings& standings, const PageContext& context, std::string* err) {
+  PageFile page(context.expander, context.dir, platform::kEliteTemplate,
+                platform::elite_page_name());
   if (!page.open(err)) return false;
-  BestTimeSums sums{};
-  write_record_cells(page, players, sums);
-  write_best_time_sums(page, sums);
-  write_holders_list(page, players);
-  write_points_table(page, players, tables.page_table, kEliteTableRows);
-  expander.end_repetition();
-  write_time_table(page, players, tables.page_table, kEliteTableRows);
-  expander.end_repetition();
-  write_date_stamp(page.at_point(), clock);
+  write_record_cells(page, standings);
+  write_best_time_sums(page, standings);
+  write_holders_list(page, standings);
+  write_points_table(page, standings, kEliteTableRows);
+  context.expander.end_repetition();
+  write_time_table(page, standings, kEliteTableRows);
+  context.expander.end_repetition();
+  write_date_stamp(page.at_point(), context.clock);
   return page.finish(err);
 }
 

@@ -2,9 +2,6 @@
 // all players and everybody who holds it, the sums of the best times, the list of record
 // holders, and the first hundred rows of the two overall tables (points and time).
 //
-// It is also where the records are counted: record_count, untied_count and holds_record of every
-// player exist nowhere else, and the leaders page ranks them, so this page runs before it.
-//
 // "elite.bak" holds, in order: 60 single substitution points (the record cells, stage by stage,
 // each with "Agent", "Secret Agent", "00 Agent"; the stage names are the template's own text),
 // 3 best time sums, 1 grand sum, a row section of 1 point (one record holder per pass), two row
@@ -14,11 +11,7 @@
 
 #include <string>
 
-#include "platform/file_names.h"
-#include "rankgen/core/template_expander.h"
-#include "rankgen/standings/rank_table.h"
-#include "rankgen/standings/time_text.h"
-#include "roster/player_table.h"
+#include "rankgen/pages/page_context.h"
 
 namespace rankgen {
 
@@ -26,12 +19,8 @@ namespace rankgen {
 /// shares the hundredth row's rank.
 inline constexpr int kEliteTableRows = 100;
 
-/// Counts every player's records (from zero) and writes the elite page. False, with the one-line
-/// message in *err, when the template is missing or short of substitution points or the page
-/// cannot be written; the page then keeps its previous version. REQUIRES: the stage pages have
-/// set points_total; the expander is idle.
-bool write_elite_page(roster::PlayerTable& players, TemplateExpander& expander, RankTables& tables,
-                      const platform::WorkDir& dir, const LocalClock& clock, std::string* err);
+/// Writes the elite page; a PageWriter.
+bool write_elite_page(const Standings& standings, const PageContext& context, std::string* err);
 
 }  // namespace rankgen
 

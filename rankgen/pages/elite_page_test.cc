@@ -5,74 +5,24 @@
 namespace rankgen {
 namespace {
 
-std::int32_t& time_of(roster::PlayerTable& players, int i, int s, int d) {
-  return players[i].difficulty[static_cast<std::size_t>(d)].stage_time[static_cast<std::size_t>(s)];
-}
-
-// Ada has the best time everywhere except: "Dam" is shared by two on "Agent", six on "Secret
-// Agent" and five on "00 Agent"; nobody but Hal (slower than no time) has a time on "Facility",
-// "00 Agent"; Cy beats Ada on "Runway", "Agent". Fay's times were invalidated; Hal holds nothing.
 // Ada and bo tie for the most points.
-roster::PlayerTable eight_players() {
-  roster::PlayerTable players;
-  players.records = {player("Ada", "#FF8080", "AD", 100), player("bo", "#80FF80", "BO", 101),
-                     player("Cy", "#8080FF", "CY", 102),  player("Dee", "#FFFF00", "DE", 103),
-                     player("Eve", "#00FFFF", "EV", 104), player("Fay", "#FFFFFF", "FY"),
-                     player("Gus", "#FF00FF", "GU", 106), player("Hal", "#C0C0C0", "HA", 107)};
-  time_of(players, 1, 0, 0) = 100;
-  for (int i : {0, 1, 2, 3, 4, 6}) time_of(players, i, 0, 1) = 90;
-  for (int i : {0, 1, 2, 3, 4}) time_of(players, i, 0, 2) = 95;
-  for (int i = 0; i < 7; ++i) time_of(players, i, 1, 2) = roster::kNoTime;
-  time_of(players, 7, 1, 2) = 1300;
-  time_of(players, 2, 2, 0) = 50;
-  update_totals(players);
-  const std::int32_t points[8][3] = {{10, 20, 30}, {30, 20, 10}, {50, 0, 0}, {40, 0, 0},
-                                     {30, 0, 0},   {0, 0, 0},    {0, 0, 0},  {0, 0, 0}};
-  for (int i = 0; i < 8; ++i) {
-    for (int d = 0; d < 3; ++d) players[i].difficulty[d].points_total = points[i][d];
-  }
-  return players;
-}
+constexpr std::int32_t kEightPoints[8][3] = {{10, 20, 30}, {30, 20, 10}, {50, 0, 0}, {40, 0, 0},
+                                             {30, 0, 0},   {0, 0, 0},    {0, 0, 0},  {0, 0, 0}};
 
 class ElitePageTest : public PageTest {};
 
 TEST_F(ElitePageTest, RecordCellsHoldersAndTables) {
   roster::PlayerTable players = eight_players();
   TemplateExpander ex(players.player_count());
-  ASSERT_TRUE(write_elite_page(players, ex, tables_, dir_, clock_, &err_)) << err_;
+  ASSERT_TRUE(write_elite_page(standings_with_points(players, kEightPoints), context(ex), &err_))
+      << err_;
   expect_golden("html/elite.htm", "elite.htm");
-}
-
-TEST_F(ElitePageTest, TalliesCountSharedAndUntiedRecords) {
-  roster::PlayerTable players = eight_players();
-  players[7].record_count = {5, 5, 5};  // counting starts from zero, whatever was there
-  TemplateExpander ex(players.player_count());
-  ASSERT_TRUE(write_elite_page(players, ex, tables_, dir_, clock_, &err_)) << err_;
-  struct Expected {
-    int player;
-    std::array<std::int32_t, 3> record, untied;
-    std::int32_t holds;
-  };
-  const Expected cases[] = {
-      {0, {19, 20, 20}, {18, 19, 18}, 1},  // Ada
-      {1, {1, 1, 2}, {0, 0, 0}, 1},        // bo: only shared records
-      {2, {1, 1, 2}, {1, 0, 0}, 1},        // Cy: one untied
-      {5, {0, 0, 1}, {0, 0, 0}, 1},        // Fay: the record of no time
-      {6, {0, 1, 1}, {0, 0, 0}, 1},        // Gus: the sixth holder
-      {7, {0, 0, 0}, {0, 0, 0}, 0},        // Hal: slower than no time
-  };
-  for (const Expected& e : cases) {
-    const roster::PlayerRecord& p = players[e.player];
-    EXPECT_EQ(p.record_count, e.record) << p.display_name;
-    EXPECT_EQ(p.untied_count, e.untied) << p.display_name;
-    EXPECT_EQ(p.holds_record, e.holds) << p.display_name;
-  }
 }
 
 TEST_F(ElitePageTest, EmptyRosterShowsNoBestTimes) {
   roster::PlayerTable players;
   TemplateExpander ex(0);
-  ASSERT_TRUE(write_elite_page(players, ex, tables_, dir_, clock_, &err_)) << err_;
+  ASSERT_TRUE(write_elite_page(standings_of(players), context(ex), &err_)) << err_;
   expect_golden("html/elite.htm", "elite_empty.htm");
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 class LeadersPageTest : public PageTest {};
 
-// Tallies as the elite page would leave them (records, untied) per difficulty:
+// Tallies as the standings would count them (records, untied) per difficulty:
 //   overall: Ace leads with 3 records (2 untied); of the four at 201, Eli's untied "00 Agent"
 //   record wins, Fin and Gil tie on everything and share a rank ahead of Dot; Bix's "00 Agent"
 //   record puts him ahead of Cal at 200; Hal holds nothing and is left out.
@@ -26,21 +26,22 @@ TEST_F(LeadersPageTest, OverallAndDifficultyLists) {
   };
   roster::PlayerTable players;
   for (const Tallies& t : tallies) {
-    roster::PlayerRecord p = player(t.name, std::string("#") + t.name, t.name);
-    p.record_count = t.record;
-    p.untied_count = t.untied;
-    p.holds_record = t.record != std::array<std::int32_t, 3>{};
-    players.records.push_back(p);
+    players.records.push_back(player(t.name, std::string("#") + t.name, t.name));
   }
+  compute_standings(players, standings_);
+  for (std::size_t i = 0; i < std::size(tallies); ++i) {
+    standings_.players[i].records = {tallies[i].record, tallies[i].untied};
+  }
+  rank_records(standings_);
   TemplateExpander ex(players.player_count());
-  ASSERT_TRUE(write_leaders_page(players, ex, tables_, dir_, clock_, &err_)) << err_;
+  ASSERT_TRUE(write_leaders_page(standings_, context(ex), &err_)) << err_;
   expect_golden("html/leaders.htm", "leaders.htm");
 }
 
 TEST_F(LeadersPageTest, EmptyRosterListsNobody) {
   roster::PlayerTable players;
   TemplateExpander ex(0);
-  ASSERT_TRUE(write_leaders_page(players, ex, tables_, dir_, clock_, &err_)) << err_;
+  ASSERT_TRUE(write_leaders_page(standings_of(players), context(ex), &err_)) << err_;
   EXPECT_EQ(page("html/leaders.htm"),
             "<table>\n</table>\n<table>\n</table>\n<table>\n</table>\n<table>\n</table>\n"
             "<p>June 7, 2024 3:04 PM</p>\n");

@@ -8,54 +8,33 @@
 namespace rankgen {
 namespace {
 
-std::int32_t points_sum(const roster::PlayerRecord& p) {
-  std::int32_t sum = 0;
-  for (const roster::DifficultyBlock& block : p.difficulty) sum += block.points_total;
-  return sum;
-}
-
-std::int32_t total_time_sum(const roster::PlayerRecord& p) {
-  std::int32_t sum = 0;
-  for (const roster::DifficultyBlock& block : p.difficulty) sum += block.total_time;
-  return sum;
-}
-
-int rows_to_write(const roster::PlayerTable& players, int row_limit) {
-  return std::min(players.player_count(), row_limit);
+std::span<const std::int32_t> first_rows(const PageOrder& order, int row_limit) {
+  return std::span<const std::int32_t>(order).first(
+      static_cast<std::size_t>(std::min(static_cast<int>(order.size()), row_limit)));
 }
 
 }  // namespace
 
-void write_points_table(PageFile& page, const roster::PlayerTable& players, RankTable& table,
-                        int row_limit) {
-  fill_keys(table, players, [](const roster::PlayerRecord& p) { return -points_sum(p); });
-  rank_with_points(table, players);
-  for (int i = 0; i < rows_to_write(players, row_limit); ++i) {
-    const roster::PlayerRecord& p = players[table[i].player];
-    page.at_point().write_int(table[i].rank);
-    write_name_cell(page.at_point(), p, table[i].rank);
-    for (const roster::DifficultyBlock& block : p.difficulty) {
-      page.at_point().write_int(block.points_total);
-    }
+void write_points_table(PageFile& page, const Standings& standings, int row_limit) {
+  for (std::int32_t i : first_rows(standings.overall_points_order, row_limit)) {
+    const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
+    page.at_point().write_int(p.overall_points.place);
+    write_name_cell(page.at_point(), standings.record(i), p.overall_points.place);
+    for (const Placing& points : p.difficulty_points) page.at_point().write_int(points.value);
     platform::AtomicWriter& out = page.at_point();
     out.write("<b>");
-    out.write_int(points_sum(p));
+    out.write_int(p.overall_points.value);
     out.write("</b>");
   }
 }
 
-void write_time_table(PageFile& page, const roster::PlayerTable& players, RankTable& table,
-                      int row_limit) {
-  fill_keys(table, players, [](const roster::PlayerRecord& p) { return total_time_sum(p); });
-  rank_with_points(table, players);
-  for (int i = 0; i < rows_to_write(players, row_limit); ++i) {
-    const roster::PlayerRecord& p = players[table[i].player];
-    page.at_point().write_int(table[i].rank);
-    write_name_cell(page.at_point(), p, table[i].rank);
-    for (const roster::DifficultyBlock& block : p.difficulty) {
-      write_time_text(page.at_point(), block.total_time);
-    }
-    write_time_text(page.at_point(), total_time_sum(p));
+void write_time_table(PageFile& page, const Standings& standings, int row_limit) {
+  for (std::int32_t i : first_rows(standings.overall_time_order, row_limit)) {
+    const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
+    page.at_point().write_int(p.overall_time.place);
+    write_name_cell(page.at_point(), standings.record(i), p.overall_time.place);
+    for (const Placing& time : p.difficulty_time) write_time_text(page.at_point(), time.value);
+    write_time_text(page.at_point(), p.overall_time.value);
   }
 }
 

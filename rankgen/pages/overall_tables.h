@@ -5,22 +5,19 @@
 #define RANKGEN_PAGES_OVERALL_TABLES_H_
 
 #include "rankgen/core/page_file.h"
-#include "rankgen/standings/rank_table.h"
-#include "roster/player_table.h"
+#include "rankgen/standings/standings.h"
 
 namespace rankgen {
 
-/// Ranks everybody by summed points in `table` and writes the first `row_limit` rows (at most
-/// every player), six substitution points each: rank, name cell, the points of the three
-/// difficulties, and their sum in bold.
-void write_points_table(PageFile& page, const roster::PlayerTable& players, RankTable& table,
-                        int row_limit);
+/// Writes the first `row_limit` rows (at most every player) of the ranking by summed points, six
+/// substitution points each: place, name cell, the points of the three difficulties, and their
+/// sum in bold.
+void write_points_table(PageFile& page, const Standings& standings, int row_limit);
 
-/// Ranks everybody by summed total time in `table` and writes the first `row_limit` rows (at
-/// most every player), six substitution points each: rank, name cell, the total times of the
-/// three difficulties, and their sum.
-void write_time_table(PageFile& page, const roster::PlayerTable& players, RankTable& table,
-                      int row_limit);
+/// Writes the first `row_limit` rows (at most every player) of the ranking by summed total time,
+/// six substitution points each: place, name cell, the total times of the three difficulties,
+/// and their sum.
+void write_time_table(PageFile& page, const Standings& standings, int row_limit);
 
 }  // namespace rankgen
 

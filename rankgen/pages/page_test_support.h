@@ -12,14 +12,16 @@
 #include "platform/file_names.h"
 #include "platform/test_dir.h"
 #include "rankgen/core/template_expander.h"
-#include "rankgen/standings/rank_table.h"
+#include "rankgen/pages/page_context.h"
+#include "rankgen/standings/standings.h"
+#include "rankgen/standings/test_communities.h"
 #include "rankgen/standings/time_text.h"
 #include "roster/player_table.h"
 
 namespace rankgen {
 
 inline std::string testdata(const std::string& name) {
-  return std::string(TEST_SOURCE_DIR) + "/testdata/" + name;
+  return std::string(PROJECT_SOURCE_DIR) + "/rankgen/pages/testdata/" + name;
 }
 
 /// Always "June 7, 2024 3:04 PM", so that golden pages are stable.
@@ -35,31 +37,6 @@ inline LocalClock fixed_clock() {
   };
 }
 
-/// A player with every stage time `time` and the totals to match.
-inline roster::PlayerRecord player(std::string name, std::string color, std::string aux,
-                                   std::int32_t time = roster::kNoTime) {
-  roster::PlayerRecord p;
-  p.page_id = name;
-  p.display_name = std::move(name);
-  p.color = std::move(color);
-  p.aux_text = std::move(aux);
-  for (roster::DifficultyBlock& block : p.difficulty) {
-    block.stage_time.fill(time);
-    block.total_time = time * roster::kStageCount;
-  }
-  return p;
-}
-
-/// Recomputes every total_time from the stage times.
-inline void update_totals(roster::PlayerTable& players) {
-  for (roster::PlayerRecord& p : players.records) {
-    for (roster::DifficultyBlock& block : p.difficulty) {
-      block.total_time = 0;
-      for (std::int32_t t : block.stage_time) block.total_time += t;
-    }
-  }
-}
-
 class PageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +47,7 @@ class PageTest : public ::testing::Test {
 
   static void install_test_templates(const platform::WorkDir& dir) {
     const std::pair<const char*, std::string_view> templates[] = {
+        {"roster_test.bak", platform::kRosterTemplate},
         {"stage_test.bak", platform::kStageTemplate},
         {"diff_test.bak", platform::kDifficultyTemplate},
         {"elite_test.bak", platform::kEliteTemplate},
@@ -95,8 +73,31 @@ class PageTest : public ::testing::Test {
     EXPECT_EQ(written, platform::read_file(testdata(golden))) << name << " against " << golden;
   }
 
+  /// The standings of `players`, computed into standings_.
+  const Standings& standings_of(const roster::PlayerTable& players) {
+    compute_standings(players, standings_);
+    return standings_;
+  }
+
+  /// The standings of `players` with the points of player i on difficulty d set to points[i][d]
+  /// instead of those of their stage places, and the totals ranked again.
+  template <std::size_t N>
+  const Standings& standings_with_points(const roster::PlayerTable& players,
+                                         const std::int32_t (&points)[N][3]) {
+    compute_standings(players, standings_);
+    for (std::size_t i = 0; i < N; ++i) {
+      for (std::size_t d = 0; d < 3; ++d) {
+        standings_.players[i].difficulty_points[d].value = points[i][d];
+      }
+    }
+    rank_totals(standings_);
+    return standings_;
+  }
+
+  PageContext context(TemplateExpander& expander) const { return {expander, dir_, clock_}; }
+
   platform::WorkDir dir_;
-  RankTables tables_;
+  Standings standings_;
   LocalClock clock_ = fixed_clock();
   std::string err_;
 };

@@ -1,21 +1,31 @@
 #include "rankgen/pages/ranking_pages.h"
 
+#include <array>
+
 #include "rankgen/pages/difficulty_pages.h"
 #include "rankgen/pages/elite_page.h"
 #include "rankgen/pages/leaders_page.h"
+#include "rankgen/pages/roster_page.h"
 #include "rankgen/pages/second_elite_page.h"
 #include "rankgen/pages/stage_pages.h"
 
 namespace rankgen {
+namespace {
 
-bool write_ranking_pages(roster::PlayerTable& players, TemplateExpander& expander,
-                         RankTables& tables, const platform::WorkDir& dir, const LocalClock& clock,
-                         std::string* err) {
-  return write_stage_pages(players, expander, tables, dir, clock, err) &&
-         write_difficulty_pages(players, expander, tables, dir, clock, err) &&
-         write_elite_page(players, expander, tables, dir, clock, err) &&
-         write_second_elite_page(players, expander, tables, dir, clock, err) &&
-         write_leaders_page(players, expander, tables, dir, clock, err);
+constexpr std::array<PageWriter, 6> kSitePages = {
+    write_roster_page, write_stage_pages,       write_difficulty_pages,
+    write_elite_page,  write_second_elite_page, write_leaders_page,
+};
+
+}  // namespace
+
+std::span<const PageWriter> site_pages() { return kSitePages; }
+
+bool write_site_pages(const Standings& standings, const PageContext& context, std::string* err) {
+  for (PageWriter write : kSitePages) {
+    if (!write(standings, context, err)) return false;
+  }
+  return true;
 }
 
 }  // namespace rankgen

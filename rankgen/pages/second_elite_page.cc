@@ -5,14 +5,14 @@
 
 namespace rankgen {
 
-bool write_second_elite_page(const roster::PlayerTable& players, TemplateExpander& expander,
-                             RankTables& tables, const platform::WorkDir& dir,
-                             const LocalClock& clock, std::string* err) {
-  PageFile page(expander, dir, platform::kSecondEliteTemplate, platform::second_elite_page_name());
+bool write_second_elite_page(const Standings& standings, const PageContext& context,
+                             std::string* err) {
+  PageFile page(context.expander, context.dir, platform::kSecondEliteTemplate,
+                platform::second_elite_page_name());
   if (!page.open(err)) return false;
-  write_points_table(page, players, tables.page_table, players.player_count());
-  write_time_table(page, players, tables.page_table, players.player_count());
-  write_date_stamp(page.at_point(), clock);
+  write_points_table(page, standings, standings.player_count);
+  write_time_table(page, standings, standings.player_count);
+  write_date_stamp(page.at_point(), context.clock);
   return page.finish(err);
 }
 

@@ -8,20 +8,13 @@
 
 #include <string>
 
-#include "platform/file_names.h"
-#include "rankgen/core/template_expander.h"
-#include "rankgen/standings/rank_table.h"
-#include "rankgen/standings/time_text.h"
-#include "roster/player_table.h"
+#include "rankgen/pages/page_context.h"
 
 namespace rankgen {
 
-/// Writes the second elite page. False, with the one-line message in *err, when the template is
-/// missing or short of substitution points or the page cannot be written; the page then keeps
-/// its previous version. REQUIRES: the stage pages have set points_total; the expander is idle.
-bool write_second_elite_page(const roster::PlayerTable& players, TemplateExpander& expander,
-                             RankTables& tables, const platform::WorkDir& dir,
-                             const LocalClock& clock, std::string* err);
+/// Writes the second elite page; a PageWriter.
+bool write_second_elite_page(const Standings& standings, const PageContext& context,
+                             std::string* err);
 
 }  // namespace rankgen
 

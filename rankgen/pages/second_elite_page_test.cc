@@ -29,12 +29,10 @@ TEST_F(SecondElitePageTest, EveryPlayerInBothTables) {
   players.records = {player("ann", "#FF8080", "AN", 100), player("Bea", "#80FF80", "BE", 90),
                      player("cal", "#8080FF", "CA", 90)};
   const std::int32_t points[3][3] = {{5, 5, 5}, {15, 0, 0}, {1, 2, 3}};
-  for (int i = 0; i < 3; ++i) {
-    for (int d = 0; d < 3; ++d) players[i].difficulty[d].points_total = points[i][d];
-  }
   players[2].difficulty[0].total_time = 3600;
   TemplateExpander ex(players.player_count());
-  ASSERT_TRUE(write_second_elite_page(players, ex, tables_, dir_, clock_, &err_)) << err_;
+  ASSERT_TRUE(write_second_elite_page(standings_with_points(players, points), context(ex), &err_))
+      << err_;
   expect_golden("html/elite2.htm", "elite2.htm");
 }
 
@@ -42,15 +40,17 @@ TEST_F(SecondElitePageTest, EveryPlayerInBothTables) {
 // inside a tied run; the second elite page goes on to the last player, in the same order.
 TEST_F(SecondElitePageTest, ContinuesTheElitePageTablesPastTheHundredthRow) {
   roster::PlayerTable players;
+  std::int32_t points[150][3] = {};
   for (int i = 0; i < 150; ++i) {
     char name[8];
     std::snprintf(name, sizeof name, "P%03d", i);
     players.records.push_back(player(name, "#FFFFFF", name, 100 + i / 3));
-    players[i].difficulty[0].points_total = 1000 - i / 3;
+    points[i][0] = 1000 - i / 3;
   }
+  const Standings& standings = standings_with_points(players, points);
   TemplateExpander ex(players.player_count());
-  ASSERT_TRUE(write_elite_page(players, ex, tables_, dir_, clock_, &err_)) << err_;
-  ASSERT_TRUE(write_second_elite_page(players, ex, tables_, dir_, clock_, &err_)) << err_;
+  ASSERT_TRUE(write_elite_page(standings, context(ex), &err_)) << err_;
+  ASSERT_TRUE(write_second_elite_page(standings, context(ex), &err_)) << err_;
   for (const char* table : {"<tr class=pts>", "<tr class=time>"}) {
     const auto top = lines_starting(page("html/elite.htm"), table);
     const auto all = lines_starting(page("html/elite2.htm"), table);

@@ -10,95 +10,65 @@ namespace {
 // may make it longer than ten lines.
 constexpr std::int32_t kTopListRank = 10;
 
-// Ranks each difficulty of stage `s` by time and then the players by their points summed over
-// the three difficulties.
-void rank_stage(int s, const roster::PlayerTable& players, RankTables& tables) {
-  for (RankTable& t : tables.stage_tables) t.clear();
-  tables.stage_sum_table.clear();
-  for (int d = 0; d < roster::kDifficultyCount; ++d) {
-    RankTable& table = tables.stage_tables[static_cast<std::size_t>(d)];
-    fill_keys(table, players, [s, d](const roster::PlayerRecord& p) {
-      return p.difficulty[static_cast<std::size_t>(d)].stage_time[static_cast<std::size_t>(s)];
-    });
-    rank_with_points(table, players);
-    for (int i = 0; i < players.player_count(); ++i) {
-      tables.stage_sum_table[table[i].player].key -= table[i].points;
-    }
-  }
-  rank_with_points(tables.stage_sum_table, players);
-}
-
-void award_stage_points(roster::PlayerTable& players, const RankTables& tables) {
-  for (int d = 0; d < roster::kDifficultyCount; ++d) {
-    const RankTable& table = tables.stage_tables[static_cast<std::size_t>(d)];
-    for (int i = 0; i < players.player_count(); ++i) {
-      players[table[i].player].difficulty[static_cast<std::size_t>(d)].points_total +=
-          table[i].points;
-    }
-  }
-}
-
 // One line per player ranked kTopListRank or better by summed points, all at one point.
-void write_top_list(platform::AtomicWriter& out, const roster::PlayerTable& players,
-                    const RankTable& sums) {
-  for (int i = 0; i < players.player_count() && sums[i].rank <= kTopListRank; ++i) {
-    const roster::PlayerRecord& p = players[sums[i].player];
+void write_top_list(platform::AtomicWriter& out, const Standings& standings, int s) {
+  for (std::int32_t i : standings.stage_points_order[static_cast<std::size_t>(s)]) {
+    const Placing& sum =
+        standings.players[static_cast<std::size_t>(i)].stage_points[static_cast<std::size_t>(s)];
+    if (sum.place > kTopListRank) break;
+    const roster::PlayerRecord& p = standings.record(i);
     out.write("<font color=\"");
     out.write(p.color);
     out.write("\">");
     out.write(p.display_name);
     out.write("</font> - <font color=\"#FFFF80\">");
-    out.write_int(-sums[i].key);
+    out.write_int(sum.value);
     out.write("</font> points<br>\n");
   }
 }
 
-void write_result_cell(platform::AtomicWriter& out, const RankEntry& e) {
-  if (e.key == roster::kNoTime) {
+void write_result_cell(platform::AtomicWriter& out, const StageResult& r) {
+  if (r.time == roster::kNoTime) {
     out.write("N/A");
   } else {
-    write_time_text(out, e.key);
+    write_time_text(out, r.time);
   }
   out.write(" / <font color=\"#FFFF80\">");
-  out.write_int(e.points);
+  out.write_int(r.points);
 }
 
 // Row i shows the i-th placed player of each difficulty: three independent rankings side by side.
-void write_stage_rows(PageFile& page, const roster::PlayerTable& players,
-                      const RankTables& tables) {
-  for (int i = 0; i < players.player_count(); ++i) {
-    for (const RankTable& table : tables.stage_tables) {
-      write_name_cell(page.at_point(), players[table[i].player], table[i].rank);
-      write_result_cell(page.at_point(), table[i]);
+void write_stage_rows(PageFile& page, const Standings& standings, int s) {
+  const auto& orders = standings.stage_order[static_cast<std::size_t>(s)];
+  for (int i = 0; i < standings.player_count; ++i) {
+    for (int d = 0; d < kDifficulties; ++d) {
+      const std::int32_t p = orders[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)];
+      const StageResult& r = standings.result(p, s, d);
+      write_name_cell(page.at_point(), standings.record(p), r.place);
+      write_result_cell(page.at_point(), r);
     }
   }
 }
 
-bool write_stage_page(int s, roster::PlayerTable& players, TemplateExpander& expander,
-                      RankTables& tables, const platform::WorkDir& dir, const LocalClock& clock,
+bool write_stage_page(int s, const Standings& standings, const PageContext& context,
                       std::string* err) {
-  PageFile page(expander, dir, platform::kStageTemplate, platform::stage_page_name(s + 1));
+  PageFile page(context.expander, context.dir, platform::kStageTemplate,
+                platform::stage_page_name(s + 1));
   if (!page.open(err)) return false;
   const std::string_view name = roster::stage_names[static_cast<std::size_t>(s)];
   page.at_point().write(name);
   page.at_point().write(name);
-  rank_stage(s, players, tables);
-  award_stage_points(players, tables);
-  write_top_list(page.at_point(), players, tables.stage_sum_table);
-  write_stage_rows(page, players, tables);
-  write_date_stamp(page.at_point(), clock);
+  write_top_list(page.at_point(), standings, s);
+  write_stage_rows(page, standings, s);
+  write_date_stamp(page.at_point(), context.clock);
   return page.finish(err);
 }
 
 }  // namespace
 
-bool write_stage_pages(roster::PlayerTable& players, TemplateExpander& expander, RankTables& tables,
-                       const platform::WorkDir& dir, const LocalClock& clock, std::string* err) {
-  for (roster::PlayerRecord& p : players.records) {
-    for (roster::DifficultyBlock& block : p.difficulty) block.points_total = 0;
-  }
+bool write_stage_pages(const Standings& standings, const PageContext& context, std::string* err) {
   for (int s = 0; s < roster::kStageCount; ++s) {
-    if (!write_stage_page(s, players, expander, tables, dir, clock, err)) return false;
+    if (!write_stage_page(s, standings, context, err)) return false;
   }
   return true;
 }

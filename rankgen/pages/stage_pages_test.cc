@@ -5,32 +5,12 @@
 namespace rankgen {
 namespace {
 
-// Four players on "Dam": two tied for the best "Agent" time, a "Secret Agent" column where the
-// players without a time share second place ahead of a time above 1200, and an "00 Agent" column
-// without any time. Fay's times were invalidated (no time anywhere). Every other stage has no
-// time at all.
-roster::PlayerTable four_players() {
-  roster::PlayerTable players;
-  players.records = {player("Ada", "#FF8080", "AD"), player("bo", "#80FF80", "BO"),
-                     player("Cy", "#8080FF", "CY"), player("Fay", "#FFFFFF", "FY")};
-  auto dam = [&players](int i, int d) -> std::int32_t& {
-    return players[i].difficulty[static_cast<std::size_t>(d)].stage_time[0];
-  };
-  dam(0, 0) = 60;
-  dam(1, 0) = 60;
-  dam(2, 0) = 75;
-  dam(1, 1) = 3600;
-  dam(2, 1) = 599;
-  update_totals(players);
-  return players;
-}
-
 class StagePagesTest : public PageTest {};
 
 TEST_F(StagePagesTest, TiesNoTimeAndTheTopList) {
   roster::PlayerTable players = four_players();
   TemplateExpander ex(players.player_count());
-  ASSERT_TRUE(write_stage_pages(players, ex, tables_, dir_, clock_, &err_)) << err_;
+  ASSERT_TRUE(write_stage_pages(standings_of(players), context(ex), &err_)) << err_;
   expect_golden("html/stage1.htm", "stage_dam.htm");
   expect_golden("html/stage2.htm", "stage_without_times.htm");
   for (int s = 0; s < roster::kStageCount; ++s) {
@@ -39,32 +19,11 @@ TEST_F(StagePagesTest, TiesNoTimeAndTheTopList) {
   }
 }
 
-TEST_F(StagePagesTest, PointsOfEveryPlaceAddUpPerDifficulty) {
-  roster::PlayerTable players = four_players();
-  // Points left from elsewhere must not count: the stage pages are the only source.
-  players[0].difficulty[0].points_total = 12345;
-  TemplateExpander ex(players.player_count());
-  ASSERT_TRUE(write_stage_pages(players, ex, tables_, dir_, clock_, &err_)) << err_;
-  const std::int32_t others = 19 * 100;  // nineteen stages without a time: 100 for everybody
-  const std::array<std::array<std::int32_t, 3>, 4> expected = {{
-      {100 + others, 97 + others, 100 + others},  // Ada: tied first; no time, second
-      {100 + others, 94 + others, 100 + others},  // bo: tied first; above no time, fourth
-      {95 + others, 100 + others, 100 + others},  // Cy: third; best
-      {94 + others, 97 + others, 100 + others},   // Fay: no time everywhere
-  }};
-  for (int i = 0; i < 4; ++i) {
-    for (int d = 0; d < 3; ++d) {
-      EXPECT_EQ(players[i].difficulty[d].points_total, expected[i][d])
-          << players[i].display_name << " on " << roster::difficulty_names[d];
-    }
-  }
-}
-
 TEST_F(StagePagesTest, OnePlayerTopsEveryColumn) {
   roster::PlayerTable players;
   players.records = {player("Solo", "red", "SO", 61)};
   TemplateExpander ex(players.player_count());
-  ASSERT_TRUE(write_stage_pages(players, ex, tables_, dir_, clock_, &err_)) << err_;
+  ASSERT_TRUE(write_stage_pages(standings_of(players), context(ex), &err_)) << err_;
   EXPECT_EQ(page("html/stage20.htm"),
             "<h1>Egypt</h1><title>Egypt</title>\n"
             "<top>\n"
@@ -84,7 +43,7 @@ TEST_F(StagePagesTest, OnePlayerTopsEveryColumn) {
 TEST_F(StagePagesTest, EmptyRosterWritesNoRowsAndKeepsTheDateInPlace) {
   roster::PlayerTable players;
   TemplateExpander ex(0);
-  ASSERT_TRUE(write_stage_pages(players, ex, tables_, dir_, clock_, &err_)) << err_;
+  ASSERT_TRUE(write_stage_pages(standings_of(players), context(ex), &err_)) << err_;
   EXPECT_EQ(page("html/stage1.htm"),
             "<h1>Dam</h1><title>Dam</title>\n<top>\n</top>\n<table>\n</table>\n"
             "<p>June 7, 2024 3:04 PM</p>\n");

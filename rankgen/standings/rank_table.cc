@@ -7,7 +7,7 @@ namespace {
 
 // The tallies that break ties between equal record scores, in the order they are consulted.
 // "Agent" is left out on purpose: records on the hardest difficulties weigh more.
-std::array<std::int32_t, 4> record_tiebreak(const roster::PlayerRecord& p) {
+std::array<std::int32_t, 4> record_tiebreak(const RecordTally& p) {
   return {p.untied_count[2], p.untied_count[1], p.record_count[2], p.record_count[1]};
 }
 
@@ -43,23 +43,24 @@ void rank_with_points(RankTable& table, const roster::PlayerTable& players) {
   }
 }
 
-void rank_with_record_tiebreak(RankTable& table, const roster::PlayerTable& players) {
+void rank_with_record_tiebreak(RankTable& table, const roster::PlayerTable& players,
+                               std::span<const RecordTally> tallies) {
   const int count = players.player_count();
   number_players(table, count);
   std::stable_sort(table.begin(), table.begin() + count,
-                   [&players](const RankEntry& a, const RankEntry& b) {
+                   [&players, tallies](const RankEntry& a, const RankEntry& b) {
                      if (a.key != b.key) return a.key < b.key;
-                     auto ta = record_tiebreak(players[a.player]);
-                     auto tb = record_tiebreak(players[b.player]);
+                     auto ta = record_tiebreak(tallies[static_cast<std::size_t>(a.player)]);
+                     auto tb = record_tiebreak(tallies[static_cast<std::size_t>(b.player)]);
                      if (ta != tb) return ta > tb;  // larger tallies first
                      return roster::compare_names(players[a.player].display_name,
                                                   players[b.player].display_name) < 0;
                    });
   int first = 0;
   for (int i = 0; i < count; ++i) {
-    if (i > 0 &&
-        (table[i].key != table[i - 1].key || record_tiebreak(players[table[i].player]) !=
-                                                 record_tiebreak(players[table[i - 1].player]))) {
+    if (i > 0 && (table[i].key != table[i - 1].key ||
+                  record_tiebreak(tallies[static_cast<std::size_t>(table[i].player)]) !=
+                      record_tiebreak(tallies[static_cast<std::size_t>(table[i - 1].player)]))) {
       first = i;
     }
     table[i].rank = first + 1;

@@ -2,9 +2,8 @@
 // for equal keys (the rank of the first of the run) and, for most rankings, points from a fixed
 // scale. The smaller key ranks higher, so values where more is better are stored negated.
 //
-// The run owns one RankTables for its whole length and hands it to the pages; a page fills the
-// keys of entries 0 to player_count - 1 by player index, ranks, and reads the sorted entries. No
-// ranking outlives its page: what must survive is written into the player table.
+// The standings are computed with them: one table is filled with the keys of entries 0 to
+// player_count - 1 by player index, ranked, and its sorted entries copied into the standings.
 //
 // Both sorts are stable, so entries that compare equal keep player-index order, which is display
 // name order: two runs on the same files give the same pages.
@@ -13,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "roster/capacities.h"
@@ -48,12 +48,10 @@ class RankTable {
   std::vector<RankEntry> entries_;
 };
 
-/// The five tables of a run: one per difficulty for the stage page being written, the stage's
-/// points summed over the difficulties, and one for whichever standings page is being written.
-struct RankTables {
-  std::array<RankTable, roster::kDifficultyCount> stage_tables;
-  RankTable stage_sum_table;
-  RankTable page_table;
+/// One player's records per difficulty: best times held, shared or not, and those held alone.
+struct RecordTally {
+  std::array<std::int32_t, roster::kDifficultyCount> record_count{};
+  std::array<std::int32_t, roster::kDifficultyCount> untied_count{};
 };
 
 /// The points of a shared rank: 100, 97, then 98 - rank down to 1 at rank 97, and 0 from 98 on.
@@ -64,11 +62,13 @@ std::int32_t points_for_rank(std::int32_t rank);
 /// and points. REQUIRES: the key of player i is in entry i, and player_count <= kMaxPlayers.
 void rank_with_points(RankTable& table, const roster::PlayerTable& players);
 
-/// Like rank_with_points, but equal keys are ordered, larger first, by the tallies untied_count
-/// of "00 Agent", untied_count of "Secret Agent", record_count of "00 Agent", record_count of
-/// "Secret Agent", then by display name; entries share a rank only when the key and those four
-/// tallies are equal. Sets player and rank; points are left as they were. Same REQUIRES.
-void rank_with_record_tiebreak(RankTable& table, const roster::PlayerTable& players);
+/// Like rank_with_points, but equal keys are ordered, larger first, by the tallies (tallies[i] of
+/// player i) untied_count of "00 Agent", untied_count of "Secret Agent", record_count of
+/// "00 Agent", record_count of "Secret Agent", then by display name; entries share a rank only
+/// when the key and those four tallies are equal. Sets player and rank; points are left as they
+/// were. Same REQUIRES, and one tally per player.
+void rank_with_record_tiebreak(RankTable& table, const roster::PlayerTable& players,
+                               std::span<const RecordTally> tallies);
 
 }  // namespace rankgen
 

@@ -112,7 +112,7 @@ TEST(RankTable, NoPlayersTouchesNoEntry) {
   table[0] = {5, 6, 7, 8};
   roster::PlayerTable players;
   rank_with_points(table, players);
-  rank_with_record_tiebreak(table, players);
+  rank_with_record_tiebreak(table, players, {});
   EXPECT_EQ(ranking(table, 1), "8:6:7");
 }
 
@@ -169,16 +169,16 @@ TEST(RankTable, RecordTiebreakOrdersEqualKeysByHardTallies) {
   for (const Case& c : cases) {
     RankTable table;
     roster::PlayerTable players;
+    std::vector<RecordTally> tallies;
     for (std::size_t i = 0; i < c.players.size(); ++i) {
       roster::PlayerRecord p;
       p.display_name = c.players[i].name;
-      p.untied_count = c.players[i].untied;
-      p.record_count = c.players[i].record;
       players.records.push_back(p);
+      tallies.push_back({c.players[i].record, c.players[i].untied});
       table[static_cast<int>(i)].key = c.players[i].key;
       table[static_cast<int>(i)].points = 42;
     }
-    rank_with_record_tiebreak(table, players);
+    rank_with_record_tiebreak(table, players, tallies);
     std::string got;
     for (int i = 0; i < players.player_count(); ++i) {
       if (i) got += ' ';

@@ -1,14 +1,13 @@
-#include "rankgen/core/run.h"
+#include "rankgen/run/run.h"
 
 #include <string>
 
 #include "platform/atomic_writer.h"
-#include "rankgen/core/roster_page.h"
 #include "rankgen/core/template_expander.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/pages/ranking_pages.h"
-#include "rankgen/standings/rank_table.h"
+#include "rankgen/standings/standings.h"
 #include "roster/roster_reader.h"
 
 namespace rankgen {
@@ -40,12 +39,11 @@ int run_rankgen(const RunOptions& options) {
     return fatal(options,
                  "Cannot create directory " + std::string(platform::kHtmlDir) + ": " + why);
   }
+  Standings standings;
+  compute_standings(table, standings);
   TemplateExpander expander(table.player_count());
-  if (!write_roster_page(table, expander, options.dir, &err)) return fatal(options, err);
-  RankTables tables;
-  if (!write_ranking_pages(table, expander, tables, options.dir, options.clock, &err)) {
-    return fatal(options, err);
-  }
+  const PageContext context{expander, options.dir, options.clock};
+  if (!write_site_pages(standings, context, &err)) return fatal(options, err);
   return 0;
 }
 

@@ -1,14 +1,14 @@
-#include "rankgen/core/roster_page.h"
+#include "rankgen/pages/roster_page.h"
 
 #include "rankgen/core/page_file.h"
 
 namespace rankgen {
 
-bool write_roster_page(const roster::PlayerTable& table, TemplateExpander& expander,
-                       const platform::WorkDir& dir, std::string* err) {
-  PageFile page(expander, dir, platform::kRosterTemplate, platform::roster_page_name());
+bool write_roster_page(const Standings& standings, const PageContext& context, std::string* err) {
+  PageFile page(context.expander, context.dir, platform::kRosterTemplate,
+                platform::roster_page_name());
   if (!page.open(err)) return false;
-  for (const roster::PlayerRecord& player : table.records) {
+  for (const roster::PlayerRecord& player : standings.table->records) {
     page.at_point().write(player.color);
     page.at_point().write(player.display_name);
     platform::AtomicWriter& out = page.at_point();

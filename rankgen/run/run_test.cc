@@ -1,4 +1,4 @@
-#include "rankgen/core/run.h"
+#include "rankgen/run/run.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

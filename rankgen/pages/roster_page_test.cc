@@ -1,4 +1,4 @@
-#include "rankgen/core/roster_page.h"
+#include "rankgen/pages/roster_page.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,13 @@ roster::PlayerRecord player(std::string name, std::string color, std::string url
 
 class RosterPageTest : public ::testing::Test {
  protected:
+  bool write(const roster::PlayerTable& table, std::string* err) {
+    Standings standings;
+    compute_standings(table, standings);
+    TemplateExpander ex(table.player_count());
+    const LocalClock clock = system_local_clock();
+    return write_roster_page(standings, {ex, dir_, clock}, err);
+  }
   void SetUp() override {
     dir_.root = platform::fresh_test_dir();
     platform::ensure_directory(dir_.path("html"));
@@ -39,18 +46,16 @@ TEST_F(RosterPageTest, RowsShowLinksOrPlaceholders) {
       player("bo", "red", "---", "???"),
       player("Cy", "#00FF00", "", "cy@example.org"),
   };
-  TemplateExpander ex(table.player_count());
   std::string err;
-  ASSERT_TRUE(write_roster_page(table, ex, dir_, &err)) << err;
+  ASSERT_TRUE(write(table, &err)) << err;
   EXPECT_EQ(platform::read_text_file(dir_.path("html/roster.htm")),
             platform::read_file(std::string(TEST_SOURCE_DIR) + "/testdata/roster.htm"));
 }
 
 TEST_F(RosterPageTest, EmptyRosterKeepsTheTextAroundTheRows) {
   roster::PlayerTable table;
-  TemplateExpander ex(0);
   std::string err;
-  ASSERT_TRUE(write_roster_page(table, ex, dir_, &err)) << err;
+  ASSERT_TRUE(write(table, &err)) << err;
   EXPECT_EQ(platform::read_text_file(dir_.path("html/roster.htm")),
             "<table>\n<tr><th>Name</th><th>Page</th><th>Mail</th></tr>\n</table>\n");
 }

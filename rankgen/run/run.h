@@ -1,8 +1,9 @@
-// The whole run of the ranker: read the roster, take in every player's times, write the roster
-// page and the ranking pages in their fixed order. Everything the run needs is handed in, so a
-// test can run it in a folder of its own with its own clock and collect its messages.
-#ifndef RANKGEN_CORE_RUN_H_
-#define RANKGEN_CORE_RUN_H_
+// The whole run of the ranker: read the roster, take in every player's times, compute the
+// standings once, and hand them to every page writer of the site in its fixed order. Everything the
+// run needs is handed in, so a test can run it in a folder of its own with its own clock and
+// collect its messages.
+#ifndef RANKGEN_RUN_RUN_H_
+#define RANKGEN_RUN_RUN_H_
 
 #include "platform/file_names.h"
 #include "platform/messages.h"
@@ -23,4 +24,4 @@ int run_rankgen(const RunOptions& options);
 
 }  // namespace rankgen
 
-#endif  // RANKGEN_CORE_RUN_H_
+#endif  // RANKGEN_RUN_RUN_H_
