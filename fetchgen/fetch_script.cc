@@ -1,7 +1,9 @@
 #include "fetchgen/fetch_script.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/atomic_writer.h"
 #include "roster/capacities.h"
@@ -102,26 +104,52 @@ void write_batch_script(const roster::PlayerTable& table, platform::AtomicWriter
   out.write("cd ..\ntuk3.bat\n");
 }
 
-// #!/bin/sh / lynx -source 'ADDRESS' >lc/ID.htm ... / ./tuk3.sh. Nothing is special inside single
-// quotes; a quote itself ends the quoted text, is written escaped and the quoting starts anew.
-// Page ids are plain file names and need no quoting.
-void write_shell_script(const roster::PlayerTable& table, platform::AtomicWriter& out) {
-  out.write("#!/bin/sh\n");
-  for (const roster::PlayerRecord& player : table.records) {
-    if (!roster::has_page_url(player)) continue;
-    out.write("lynx -source '");
-    std::string_view url = player.page_url;
-    for (std::size_t quote; (quote = url.find('\'')) != std::string_view::npos;) {
-      out.write(url.substr(0, quote));
-      out.write("'\\''");
-      url.remove_prefix(quote + 1);
-    }
-    out.write(url);
-    out.write("' >");
-    out.write(platform::player_page_name(player.page_id));
-    out.put('\n');
+// The shell script runs unattended, so one dead host must not hold the whole job: each lynx call
+// gives up after these many seconds without a connection or without data.
+constexpr std::string_view kLynxTimeouts = "-connect_timeout=30 -read_timeout=60";
+// Pages fetched at a time: a long roster takes a fraction of the time one fetch after another
+// takes, without flooding the players' hosts or the operator's line.
+constexpr std::size_t kFetchLanes = 8;
+
+// One fetch: lynx -source ... 'ADDRESS' >lc/ID.htm. Nothing is special inside single quotes; a
+// quote itself ends the quoted text, is written escaped and the quoting starts anew. Page ids are
+// plain file names and need no quoting.
+void write_shell_fetch(const roster::PlayerRecord& player, platform::AtomicWriter& out) {
+  out.write("lynx -source ");
+  out.write(kLynxTimeouts);
+  out.write(" '");
+  std::string_view url = player.page_url;
+  for (std::size_t quote; (quote = url.find('\'')) != std::string_view::npos;) {
+    out.write(url.substr(0, quote));
+    out.write("'\\''");
+    url.remove_prefix(quote + 1);
   }
-  out.write("./tuk3.sh\n");
+  out.write(url);
+  out.write("' >");
+  out.write(platform::player_page_name(player.page_id));
+  out.put('\n');
+}
+
+// #!/bin/sh, then up to kFetchLanes lanes, each a subshell in the background that fetches its
+// share of the pages one after another (player i in lane i mod kFetchLanes, in table order); then
+// "wait", so that ./tuk3.sh runs only after every fetch has ended. lynx itself still writes each
+// page to lc/ID.htm, so a fetch that fails or times out leaves a page that reads as failed.
+void write_shell_script(const roster::PlayerTable& table, platform::AtomicWriter& out) {
+  std::vector<const roster::PlayerRecord*> fetched;
+  for (const roster::PlayerRecord& player : table.records) {
+    if (roster::has_page_url(player)) fetched.push_back(&player);
+  }
+  out.write("#!/bin/sh\n# Written by fetchgen: fetches the players' pages into lc/, up to ");
+  out.write(std::to_string(kFetchLanes));
+  out.write(" at a time, then runs tuk3.sh.\n");
+  for (std::size_t lane = 0; lane < std::min(kFetchLanes, fetched.size()); ++lane) {
+    out.write("(\n");
+    for (std::size_t i = lane; i < fetched.size(); i += kFetchLanes) {
+      write_shell_fetch(*fetched[i], out);
+    }
+    out.write(") &\n");
+  }
+  out.write("wait\n./tuk3.sh\n");
 }
 
 int fatal(const platform::MessageSink& messages, const std::string& message) {
@@ -136,6 +164,14 @@ int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSin
   std::string err;
   if (!roster::read_roster(dir, &table, &err)) return fatal(messages, err);
   if (!check_addresses(table, &err)) return fatal(messages, err);
+
+  // Script temporaries that a killed fetchgen left are never used; clear them away.
+  platform::remove_stale_temporaries(dir.root);
+  // Both scripts have lynx write into lc/.
+  if (!platform::ensure_directory(dir.path(platform::kPageDir), &err)) {
+    return fatal(messages,
+                 "Cannot create directory " + std::string(platform::kPageDir) + ": " + err);
+  }
 
   // Both scripts are built under temporary names before either replaces its old version, so a
   // script that cannot be created leaves both old scripts as they were.

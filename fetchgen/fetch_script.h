@@ -1,9 +1,11 @@
 // The fetch script generator: reads the roster and writes the script that downloads every
 // player's times page with lynx into lc/ID.htm and then hands over to the operator's next script.
 // "tuk2.bat" is for the DOS command interpreter (always carriage return and line feed); on POSIX
-// "tuk2.sh" does the same job for /bin/sh. Each address stands quoted in the command line so that
-// the interpreter passes it to lynx unchanged; an address that no quoting can carry safely makes
-// the roster an error. Both scripts are replaced whole or not at all.
+// "tuk2.sh" does the same job for /bin/sh, made for an unattended job: up to eight pages at a
+// time, each lynx call with time limits, tuk3.sh once every fetch has ended. Each address stands
+// quoted in the command line so that the interpreter passes it to lynx unchanged; an address that
+// no quoting can carry safely makes the roster an error. Both scripts are replaced whole or not at
+// all; the directory lc, into which they fetch, is made when missing.
 #ifndef FETCHGEN_FETCH_SCRIPT_H_
 #define FETCHGEN_FETCH_SCRIPT_H_
 
@@ -21,8 +23,9 @@ inline constexpr bool kWritesShellScript = platform::kHasPosixShell;
 /// status: 0 when the scripts were written (silently); 1 after one message line to `messages`,
 /// when the roster cannot be used (missing, malformed, a page id that is not a plain file name, an
 /// address holding a double quote or a control byte or beginning with "-", or one whose tuk2.bat
-/// line would be longer than the command interpreter reads; then no script is touched) or when a
-/// script cannot be written (the message names it).
+/// line would be longer than the command interpreter reads; then no script is touched), when lc
+/// cannot be made, or when a script cannot be written (the message names it). Before writing,
+/// clears the temporaries that killed runs left in `dir`.
 int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSink& messages);
 
 }  // namespace fetchgen

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -80,11 +81,11 @@ TEST_F(FetchScript, AwkwardAddressesMatchTheGoldenScripts) {
   EXPECT_EQ(messages_, "");
   EXPECT_EQ(slurp(path("tuk2.bat")), slurp(TEST_SOURCE_DIR "/testdata/tuk2.bat"));
   if (!kWritesShellScript) {  // Windows: the batch script alone
-    EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat"}));
+    EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "lc"}));
     return;
   }
   EXPECT_EQ(slurp(path("tuk2.sh")), slurp(TEST_SOURCE_DIR "/testdata/tuk2.sh"));
-  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh"}));
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh", "lc"}));
 #ifndef _WIN32
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -100,7 +101,13 @@ TEST_F(FetchScript, RosterWithoutAddressesGivesTheBareScripts) {
     put_file(path("roster.txt"), roster);
     ASSERT_EQ(run(), 0) << messages_;
     EXPECT_EQ(slurp(path("tuk2.bat")), "cd lynx\r\ncd ..\r\ntuk3.bat\r\n") << roster;
-    EXPECT_EQ(slurp(path("tuk2.sh")), kWritesShellScript ? "#!/bin/sh\n./tuk3.sh\n" : "") << roster;
+    EXPECT_EQ(
+        slurp(path("tuk2.sh")),
+        kWritesShellScript
+            ? "#!/bin/sh\n# Written by fetchgen: fetches the players' pages into lc/, up to 8 "
+              "at a time, then runs tuk3.sh.\nwait\n./tuk3.sh\n"
+            : "")
+        << roster;
   }
 }
 
@@ -139,6 +146,12 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
        "tuk2.bat line of 8192 characters, beyond the command interpreter's limit of 8191"},
       {entry("h", "High", std::string(2041, '\xC8')), "a tuk2.bat line of 8192 characters"},
       {entry("p", "Pct", std::string(4080, '%') + "abcd"), "a tuk2.bat line of 8192 characters"},
+      // Two players would fetch into one file, and the later one would read the other's times.
+      {entry("amy", "Amy", "http://x/1") + entry("bo", "Bo", "http://x/2") +
+           entry("amy", "Amy Two", "http://x/3"),
+       "Error in roster.txt: entries 1 (\"Amy\") and 3 (\"Amy Two\") have the same page id "
+       "\"amy\"\n"},
+      {entry(std::string(252, 'x'), "Long", "http://x/"), "which is 252 bytes long"},
   };
   for (bool old_scripts : {false, true}) {
     for (const auto& c : cases) {
@@ -185,19 +198,58 @@ TEST_F(FetchScript, ScriptThatCannotBeWrittenIsNamed) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot write tuk2.bat: ", 0), 0u) << messages_;
   EXPECT_EQ(messages_.find('\n'), messages_.size() - 1) << messages_;
-  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat"}));
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "lc"}));
 
   ASSERT_TRUE(std::filesystem::remove(path("tuk2.bat")));
   if (!kWritesShellScript) return;
   ASSERT_TRUE(platform::ensure_directory(path("tuk2.sh")));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot write tuk2.sh: ", 0), 0u) << messages_;
-  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh"}));
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh", "lc"}));
 }
 
-// The shell script, run with a stand-in lynx that logs its arguments one per line and writes a
-// page naming the address it was given: every address must reach lynx as it stands in the
-// roster, and nothing in one may run a command or redirect output.
+// Both scripts have lynx write into lc/, so fetchgen makes it; where it cannot, no script is
+// written, since every fetch would fail.
+TEST_F(FetchScript, MakesThePageFolder) {
+  put_file(path("roster.txt"), entry("a", "A", "http://x/"));
+  ASSERT_EQ(run(), 0) << messages_;
+  EXPECT_EQ(entries(path("lc")), std::set<std::string>{});
+  put_file(path("lc/a.htm"), "kept");
+  ASSERT_EQ(run(), 0) << messages_;
+  EXPECT_EQ(slurp(path("lc/a.htm")), "kept");
+
+  platform::make_empty_dir(root_);
+  put_file(path("roster.txt"), entry("a", "A", "http://x/"));
+  put_file(path("lc"), "a file");
+  put_file(path("tuk2.sh"), "old sh");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(messages_, "Cannot create directory lc: Not a directory\n");
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "lc", "tuk2.sh"}));
+  EXPECT_EQ(slurp(path("tuk2.sh")), "old sh");
+}
+
+// The temporaries of a fetchgen that was killed while it wrote are cleared by the next run; those
+// of a running writer and files that only look alike stay.
+TEST_F(FetchScript, ClearsTheTemporariesOfKilledRuns) {
+  put_file(path("roster.txt"), entry("a", "A", "http://x/"));
+  const std::string dead = "2147483646";  // far above any pid the kernel hands out
+  const std::string live = std::to_string(platform::current_process_id());
+  const std::set<std::string> stale = {".tmp-" + dead + "-0", ".tmp-" + dead + "-17",
+                                       ".tuk2.bat.tmp-" + dead + "-0"};
+  const std::set<std::string> kept = {".tmp-" + live + "-3", ".tmp-" + dead + "-x",
+                                      "notes.tmp-" + dead + "-0", ".tmp-keep"};
+  for (const std::string& name : stale) put_file(path(name), "stale");
+  for (const std::string& name : kept) put_file(path(name), "keep");
+  ASSERT_EQ(run(), 0) << messages_;
+  std::set<std::string> want = kept;
+  want.insert({"roster.txt", "tuk2.bat", "lc"});
+  if (kWritesShellScript) want.insert("tuk2.sh");
+  EXPECT_EQ(entries(root_), want);
+}
+
+// The shell script, run with a stand-in lynx that writes its arguments as the page: every address
+// must reach lynx as it stands in the roster, with the time limits before it, nothing in one may
+// run a command or redirect output, and tuk3.sh runs once every fetch has ended.
 TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
   if (!kWritesShellScript) {
     GTEST_SKIP() << "runs tuk2.sh, which needs a POSIX shell (tuk2.bat is run under the Windows "
@@ -238,7 +290,9 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
     roster += entry(numbered_id(i), numbered_id(i), addresses[i]);
   }
   // Page ids that are plain file names however odd they look: each page lands in lc/ by its name.
-  const std::vector<std::string> odd_ids = {"a..b", "-x", "x.", "_", "\xC8\xE9"};
+  // The longest id whose files fit a name of 255 bytes, too.
+  const std::vector<std::string> odd_ids = {"a..b", "-x",       "x.",
+                                            "_",    "\xC8\xE9", std::string(251, 'L')};
   for (std::size_t i = 0; i < odd_ids.size(); ++i) {
     // Named to come after the numbered players, in list order.
     roster += entry(odd_ids[i], "q" + std::to_string(i), "http://odd/" + odd_ids[i]);
@@ -248,41 +302,39 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
   ASSERT_EQ(run(), 0) << messages_;
 
   std::string bin = root_ + "_bin";
-  std::string log = bin + "/log";
   platform::make_empty_dir(bin);
-  put_file(bin + "/lynx",
-           "#!/bin/sh\n"
-           "for arg in \"$@\"; do printf '%s\\n' \"$arg\" >>'" +
-               log +
-               "'; done\n"
-               "printf 'page of %s\\n' \"$2\"\n");
-  put_file(path("tuk3.sh"), "#!/bin/sh\necho tuk3 >>'" + log + "'\n");
+  // The stand-in's page is its arguments, one per line. It takes a moment, so that a hand-over
+  // that did not wait for every fetch would find pages missing.
+  put_file(bin + "/lynx", "#!/bin/sh\nsleep 0.1\nprintf '%s\\n' \"$@\"\n");
+  // tuk3.sh keeps a copy of lc/ as it finds it.
+  put_file(path("tuk3.sh"), "#!/bin/sh\ncp -R lc '" + bin + "/seen_by_tuk3'\n");
   ASSERT_EQ(::chmod((bin + "/lynx").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(path("tuk3.sh").c_str(), 0755), 0);
-  ASSERT_TRUE(platform::ensure_directory(path("lc")));
 
   std::string command = "cd '" + root_ + "' && PATH='" + bin + "':\"$PATH\" /bin/sh tuk2.sh";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
-  std::string want_log;
+  std::map<std::string, std::string> want;  // page file: the address lynx was given
+  for (std::size_t i = 0; i < addresses.size(); ++i) want[numbered_id(i) + ".htm"] = addresses[i];
+  for (const std::string& id : odd_ids) want[id + ".htm"] = "http://odd/" + id;
   std::set<std::string> want_pages;
-  for (std::size_t i = 0; i < addresses.size(); ++i) {
-    want_log += "-source\n" + addresses[i] + "\n";
-    std::string page = numbered_id(i) + ".htm";
+  for (const auto& [page, address] : want) {
     want_pages.insert(page);
-    EXPECT_EQ(slurp(path("lc/") + page), "page of " + addresses[i] + "\n") << addresses[i];
+    const std::string args = "-source\n-connect_timeout=30\n-read_timeout=60\n" + address + "\n";
+    EXPECT_EQ(slurp(path("lc/") + page), args) << address;
+    EXPECT_EQ(slurp(bin + "/seen_by_tuk3/" + page), args) << address;
   }
-  for (const std::string& id : odd_ids) {
-    want_log += "-source\nhttp://odd/" + id + "\n";
-    want_pages.insert(id + ".htm");
-    EXPECT_EQ(slurp(path("lc/") + id + ".htm"), "page of http://odd/" + id + "\n") << id;
-  }
-  want_log += "tuk3\n";  // the hand-over comes last
-  EXPECT_EQ(slurp(log), want_log);
   EXPECT_EQ(entries(path("lc")), want_pages);
+  EXPECT_EQ(entries(bin + "/seen_by_tuk3"), want_pages);
   EXPECT_EQ(entries(root_),
             (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh", "tuk3.sh", "lc"}));
-  EXPECT_EQ(entries(bin), (std::set<std::string>{"lynx", "log"}));
+  EXPECT_EQ(entries(bin), (std::set<std::string>{"lynx", "seen_by_tuk3"}));
+  // The fetches run in eight lanes in the background.
+  std::string script = slurp(path("tuk2.sh"));
+  std::size_t lanes = 0;
+  for (std::size_t at = 0; (at = script.find("\n(\n", at)) != std::string::npos; ++at) ++lanes;
+  EXPECT_EQ(lanes, 8u);
+  std::filesystem::remove_all(bin);
 }
 
 // Runs the program in `dir` with `args` through the system's command interpreter; returns its

@@ -9,8 +9,10 @@
 
 namespace {
 
+// Begins with a byte order mark, which the reader drops: a first page id that itself begins with
+// those bytes (after a mark of its own, or from a later entry) must keep them.
 std::string as_roster(const roster::PlayerTable& table) {
-  std::string text;
+  std::string text = "\xEF\xBB\xBF";
   for (const roster::PlayerRecord& p : table.records) {
     for (const std::string* field :
          {&p.page_id, &p.display_name, &p.aux_text, &p.color, &p.page_url, &p.email}) {

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/file_names.h"
 #include "platform/system.h"
@@ -18,14 +20,38 @@ namespace {
 
 constexpr char kTempMark[] = ".tmp-";
 
+// The temporary name is short and of one fixed form, ".tmp-PID-N" in the target's directory
+// (the rename must stay within one file system), so that it fits wherever the target's own name
+// fits, also a target that uses all the bytes a name may hold. N starts from a hash of the
+// target's name, so that the files one run holds open in one directory rarely meet; O_EXCL and
+// the next N settle it when they do.
 std::string temp_name_for(const std::string& path, unsigned attempt) {
   std::size_t slash = path.find_last_of(kPathSeparators);
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  char suffix[48];
-  std::snprintf(suffix, sizeof suffix, "%s%lld-%u", kTempMark,
-                static_cast<long long>(current_process_id()), attempt);
-  return dir + "." + base + suffix;
+  std::string_view base = std::string_view(path).substr(dir.size());
+  std::uint32_t n = 2166136261u;  // FNV-1a
+  for (char c : base) n = (n ^ static_cast<unsigned char>(c)) * 16777619u;
+  char name[48];
+  std::snprintf(name, sizeof name, "%s%lld-%lu", kTempMark,
+                static_cast<long long>(current_process_id()),
+                static_cast<unsigned long>(static_cast<std::uint32_t>(n + attempt)));
+  return dir + name;
+}
+
+// True when `name` is a writer's temporary: "." and then anything, ending in ".tmp-PID-N" with
+// PID and N decimal ("anything" is empty in the names written now; longer ones,
+// ".TARGET.tmp-PID-N", are left by earlier versions). *pid is then the writer's process id.
+bool is_temporary_name(std::string_view name, std::int64_t* pid) {
+  std::size_t mark = name.rfind(kTempMark);
+  if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos) return false;
+  std::size_t i = mark + sizeof kTempMark - 1;
+  *pid = 0;
+  for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && *pid < std::int64_t{1} << 40; ++i) {
+    *pid = *pid * 10 + (name[i] - '0');
+  }
+  if (i >= name.size() || name[i] != '-' || *pid <= 0) return false;
+  std::string_view n = name.substr(i + 1);
+  return !n.empty() && n.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 }  // namespace
@@ -35,7 +61,8 @@ AtomicWriter::~AtomicWriter() { discard(); }
 bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode,
                         std::string* err) {
   discard();
-  // A counter makes the name unique within the run; O_EXCL refuses a name that a killed run left.
+  // The next N makes the name unique within the run; O_EXCL refuses a name that a killed run left
+  // or another writer of this run holds.
   static constexpr unsigned kAttempts = 100;
   for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
     std::string temp = temp_name_for(path, attempt);
@@ -179,15 +206,8 @@ void remove_stale_temporaries(const std::string& dir) {
   if (d == nullptr) return;
   while (dirent* e = ::readdir(d)) {
     std::string_view name = e->d_name;
-    std::size_t mark = name.rfind(kTempMark);
-    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos) continue;
     std::int64_t pid = 0;
-    std::size_t i = mark + sizeof kTempMark - 1;
-    for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < std::int64_t{1} << 40;
-         ++i) {
-      pid = pid * 10 + (name[i] - '0');
-    }
-    if (i >= name.size() || name[i] != '-' || pid <= 0) continue;
+    if (!is_temporary_name(name, &pid)) continue;
     if (process_running(pid)) continue;
     std::string path = join_path(dir, name);
     ::unlink(path.c_str());

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/file_names.h"
 #include "platform/system.h"
@@ -82,16 +83,58 @@ TEST(AtomicWriter, MissingDirectoryIsAnError) {
 TEST(AtomicWriter, TemporariesOfDeadProcessesAreRemoved) {
   std::string dir = fresh_test_dir();
   // pid 2^31-2 is far above any pid the kernel hands out, so it is never running.
-  write_file(dir + "/.page.htm.tmp-2147483646-0", "stale");
-  std::string live = "/.page.htm.tmp-" + std::to_string(current_process_id()) + "-7";
-  write_file(dir + live, "in use");
-  write_file(dir + "/.tmp-notours", "keep");
-  write_file(dir + "/page.htm", "keep");
+  const std::string dead = std::to_string(2147483646);
+  const std::string live = std::to_string(current_process_id());
+  const struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {".tmp-" + dead + "-0", true},
+      {".tmp-" + dead + "-4294967295", true},
+      {".page.htm.tmp-" + dead + "-0", true},  // the longer form of earlier versions
+      {".tmp-" + live + "-7", false},
+      {".page.htm.tmp-" + live + "-7", false},
+      {".tmp-notours", false},
+      {".tmp-" + dead, false},
+      {".tmp-" + dead + "-", false},
+      {".tmp-" + dead + "-1x", false},
+      {".tmp-" + dead + "-1.bak", false},
+      {".tmp--1", false},
+      {"tmp-" + dead + "-0", false},
+      {"x.tmp-" + dead + "-0", false},
+      {"page.htm", false},
+  };
+  for (const auto& c : cases) write_file(dir + "/" + c.name, "x");
   remove_stale_temporaries(dir);
-  EXPECT_EQ(read_file(dir + "/.page.htm.tmp-2147483646-0"), "");
-  EXPECT_EQ(read_file(dir + live), "in use");
-  EXPECT_EQ(read_file(dir + "/.tmp-notours"), "keep");
-  EXPECT_EQ(read_file(dir + "/page.htm"), "keep");
+  int kept = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_file(dir + "/" + c.name), c.removed ? "" : "x") << c.name;
+    kept += !c.removed;
+  }
+  EXPECT_EQ(entries(dir), kept);
+}
+
+// The temporary file must fit wherever its target fits, also beside a target whose name takes all
+// 255 bytes a name may have; and it stays in the target's folder, so the rename is atomic.
+TEST(AtomicWriter, TemporaryNameFitsBesideTheLongestTarget) {
+  std::string dir = fresh_test_dir();
+  for (std::size_t length : {1u, 254u, 255u}) {
+    std::string path = dir + "/" + std::string(length, 'n');
+    AtomicWriter out;
+    std::string err;
+    ASSERT_TRUE(out.open(path, LineEnd::kPlatform, 0666, &err)) << length << ": " << err;
+    out.write("text");
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name.rfind(".tmp-", 0) == 0) {
+        EXPECT_LE(name.size(), 30u) << name;
+      }
+    }
+    closedir(d);
+    ASSERT_TRUE(out.commit(&err)) << length << ": " << err;
+    EXPECT_EQ(read_file(path), "text");
+  }
   EXPECT_EQ(entries(dir), 3);
 }
 
@@ -141,6 +184,21 @@ TEST(HeldFile, IsReadAndReplacedOnceTheOtherProgramLetsGo) {
   ::CloseHandle(held);
   EXPECT_EQ(read_file(path), "new");
 #endif
+}
+
+// A run may hold many files in one folder open at once; each gets a temporary of its own.
+TEST(AtomicWriter, ManyOpenWritersInOneFolder) {
+  std::string dir = fresh_test_dir();
+  constexpr int kWriters = 300;
+  std::vector<AtomicWriter> out(kWriters);
+  for (int i = 0; i < kWriters; ++i) {
+    ASSERT_TRUE(out[i].open(dir + "/p" + std::to_string(i % 150) + (i < 150 ? ".htm" : ".bak")));
+    out[i].write_int(i);
+  }
+  EXPECT_EQ(entries(dir), kWriters);
+  for (AtomicWriter& w : out) ASSERT_TRUE(w.commit());
+  EXPECT_EQ(entries(dir), kWriters);
+  EXPECT_EQ(read_file(dir + "/p7.bak"), "157");
 }
 
 TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {

@@ -18,10 +18,10 @@ std::string join_path(std::string_view dir, std::string_view name) {
 }
 
 std::string player_page_name(std::string_view page_id) {
-  return join_path(kPageDir, std::string(page_id) + ".htm");
+  return join_path(kPageDir, std::string(page_id) + std::string(kPlayerPageSuffix));
 }
 std::string saved_times_name(std::string_view page_id) {
-  return join_path(kPageDir, std::string(page_id) + ".bak");
+  return join_path(kPageDir, std::string(page_id) + std::string(kSavedTimesSuffix));
 }
 std::string roster_page_name() { return join_path(kHtmlDir, "roster.htm"); }
 std::string stage_page_name(int stage_number) { return numbered(kHtmlDir, "stage", stage_number); }

@@ -6,6 +6,7 @@
 #ifndef PLATFORM_FILE_NAMES_H_
 #define PLATFORM_FILE_NAMES_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,26 @@ namespace platform {
 
 /// The separator that joins paths: "/" on POSIX, "\" on Windows.
 inline constexpr char kPathSeparator = kPathSeparators.front();
+
+/// What this system's file names can hold and tell apart, for the checks that decide which page
+/// ids may name a player's files. Windows' file names ignore the case of letters, reserve the
+/// names of devices, and are taken in a code page that the command interpreter and the programs
+/// do not share; POSIX names are plain bytes. Both keep at most 255 bytes in one name.
+struct FileNameRules {
+  /// Names that differ only in the case of ASCII letters name one file.
+  bool ignores_case = false;
+  /// CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9, in any case, as the part of a name
+  /// before its first ".", name devices instead of files.
+  bool reserves_device_names = false;
+  /// Bytes 128 to 255 cannot stand in a name safely.
+  bool ascii_only = false;
+  /// The most bytes one name (one component of a path) may hold.
+  std::size_t max_name_bytes = 255;
+};
+
+inline constexpr FileNameRules kPosixFileNames{};
+inline constexpr FileNameRules kWindowsFileNames{true, true, true, 255};
+inline constexpr FileNameRules kFileNameRules = kIsWindows ? kWindowsFileNames : kPosixFileNames;
 
 inline constexpr std::string_view kRosterFile = "roster.txt";
 inline constexpr std::string_view kPageDir = "lc";
@@ -28,6 +49,10 @@ inline constexpr std::string_view kDifficultyTemplate = "diff.bak";
 inline constexpr std::string_view kEliteTemplate = "elite.bak";
 inline constexpr std::string_view kSecondEliteTemplate = "elite2.bak";
 inline constexpr std::string_view kLeadersTemplate = "leaders.bak";
+
+/// The endings of a player's files in kPageDir: the fetched page and the saved times.
+inline constexpr std::string_view kPlayerPageSuffix = ".htm";
+inline constexpr std::string_view kSavedTimesSuffix = ".bak";
 
 /// `dir` and `name` joined with the platform's separator; `name` alone when `dir` is empty.
 std::string join_path(std::string_view dir, std::string_view name);

@@ -1,6 +1,8 @@
 #include "roster/roster_reader.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/text_reader.h"
 
@@ -9,9 +11,86 @@ namespace {
 
 constexpr std::string_view kRosterError = "Error in roster.txt";
 
+// Some editors begin a UTF-8 file with this mark; it is not text of the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// True when the part of `page_id` before its first "." is a name that Windows keeps for a
+// device (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9), in any case: such a file cannot be
+// made, and writing to it reaches the device.
+bool is_device_name(std::string_view page_id) {
+  std::string stem(page_id.substr(0, page_id.find('.')));
+  std::transform(stem.begin(), stem.end(), stem.begin(), lower_ascii);
+  if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") return true;
+  return stem.size() == 4 && (stem.compare(0, 3, "com") == 0 || stem.compare(0, 3, "lpt") == 0) &&
+         stem[3] >= '0' && stem[3] <= '9';
+}
+
+// Why `page_id`, a plain file name, cannot name the player's files on a system of `names`; empty
+// when it can.
+std::string page_id_fault(std::string_view page_id, const platform::FileNameRules& names) {
+  // The longer of the two names in lc/ sets the limit.
+  const std::size_t longest = names.max_name_bytes - std::max(platform::kPlayerPageSuffix.size(),
+                                                              platform::kSavedTimesSuffix.size());
+  if (page_id.size() > longest) {
+    return "which is " + std::to_string(page_id.size()) +
+           " bytes long; a page id may have at most " + std::to_string(longest) +
+           ", so that its files ID.htm and ID.bak fit the " + std::to_string(names.max_name_bytes) +
+           " bytes of a file name";
+  }
+  if (names.reserves_device_names && is_device_name(page_id)) {
+    return "which is a device name on Windows (CON, PRN, AUX, NUL, COM0 to COM9 or LPT0 to LPT9 "
+           "before the first \".\")";
+  }
+  if (names.ascii_only && std::any_of(page_id.begin(), page_id.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 128;
+      })) {
+    return "which holds a byte above 127: on Windows the fetch script and the programs would name "
+           "its file differently";
+  }
+  return {};
+}
+
+// Finds two entries whose page ids name the same files: byte for byte equal, or equal but for
+// the case of ASCII letters where the file system ignores case. Entries are numbered in file
+// order from 1.
+class PageIdRegister {
+ public:
+  explicit PageIdRegister(const platform::FileNameRules& names)
+      : ignores_case_(names.ignores_case) {}
+
+  // Registers entry `entry`; false with the message when an earlier entry's id names its files.
+  bool add(const PlayerTable& table, int entry, std::string* err) {
+    const PlayerRecord& player = table[entry - 1];
+    std::string key = player.page_id;
+    if (ignores_case_) std::transform(key.begin(), key.end(), key.begin(), lower_ascii);
+    auto [it, added] = first_entry_.emplace(std::move(key), entry);
+    if (added) return true;
+    const PlayerRecord& earlier = table[it->second - 1];
+    std::string both = std::string(kRosterError) + ": entries " + std::to_string(it->second) +
+                       " (\"" + printable(earlier.display_name) + "\") and " +
+                       std::to_string(entry) + " (\"" + printable(player.display_name) + "\") ";
+    if (earlier.page_id == player.page_id) {
+      *err = both + "have the same page id \"" + printable(player.page_id) + "\"";
+    } else {
+      *err = both + "have page ids \"" + printable(earlier.page_id) + "\" and \"" +
+             printable(player.page_id) +
+             "\", which differ only in letter case: on Windows they name one file";
+    }
+    return false;
+  }
+
+ private:
+  bool ignores_case_;
+  std::unordered_map<std::string, int> first_entry_;
+};
+
 // Reads the roster's entries from `in`; the shared body of both entry points.
-bool read_entries(platform::TextReader& in, PlayerTable* table, std::string* err) {
+bool read_entries(platform::TextReader& in, const platform::FileNameRules& names,
+                  PlayerTable* table, std::string* err) {
   table->records.clear();
+  PageIdRegister page_ids(names);
   std::string line;
   bool ended_by_line_feed = false;
   // A line that the end of the file cuts off (no line feed) means the file has ended: in the
@@ -19,8 +98,11 @@ bool read_entries(platform::TextReader& in, PlayerTable* table, std::string* err
   auto next_line = [&]() -> bool {
     return in.read_line(&line, &ended_by_line_feed) && ended_by_line_feed;
   };
-  for (;;) {
+  for (bool first = true;; first = false) {
     bool whole = next_line();
+    if (first && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
+      line.erase(0, kByteOrderMark.size());
+    }
     if (line == "-1" || !whole) break;
     if (line.empty()) {
       *err = std::string(kRosterError);
@@ -39,6 +121,12 @@ bool read_entries(platform::TextReader& in, PlayerTable* table, std::string* err
              "not starting with \".\")";
       return false;
     }
+    std::string fault = page_id_fault(line, names);
+    if (!fault.empty()) {
+      *err = std::string(kRosterError) + ": entry " + std::to_string(entry) + " has page id \"" +
+             printable(line) + "\", " + fault;
+      return false;
+    }
     PlayerRecord& player = table->records.emplace_back();
     player.page_id = line;
     // A file that ends inside an entry still gives the entry; the missing lines read as empty.
@@ -51,6 +139,8 @@ bool read_entries(platform::TextReader& in, PlayerTable* table, std::string* err
     next_line();
     if (line.compare(0, 4, "MOD ") == 0) player.is_moderator = 1;
     next_line();  // line 8 is never interpreted
+    // Two players with one page id would fetch into, read and save the same files.
+    if (!page_ids.add(*table, entry, err)) return false;
   }
   if (in.failed()) {
     *err = "Cannot read roster.txt: read error";
@@ -62,7 +152,8 @@ bool read_entries(platform::TextReader& in, PlayerTable* table, std::string* err
 
 }  // namespace
 
-bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* err) {
+bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* err,
+                 const platform::FileNameRules& names) {
   platform::TextReader in;
   std::string why;
   if (!in.open(dir.path(platform::kRosterFile), &why)) {
@@ -70,13 +161,14 @@ bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* 
     *err = "Cannot read roster.txt: " + why;
     return false;
   }
-  return read_entries(in, table, err);
+  return read_entries(in, names, table, err);
 }
 
-bool read_roster_text(std::string_view text, PlayerTable* table, std::string* err) {
+bool read_roster_text(std::string_view text, PlayerTable* table, std::string* err,
+                      const platform::FileNameRules& names) {
   platform::TextReader in;
   in.open_memory(text);
-  return read_entries(in, table, err);
+  return read_entries(in, names, table, err);
 }
 
 std::string printable(std::string_view text) {

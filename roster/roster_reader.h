@@ -12,14 +12,20 @@
 
 namespace roster {
 
-/// Reads `dir`/roster.txt into *table (emptied first) and sorts it by display name. False when the
-/// roster cannot be used; *err then holds the one-line message for the operator: "Error in
-/// roster.txt" for an empty page id, or a line naming the file, the entry and the fault (missing
-/// file, more than kMaxPlayers entries, a page id that is not a plain file name).
-bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* err);
+/// Reads `dir`/roster.txt into *table (emptied first) and sorts it by display name. A UTF-8 byte
+/// order mark at the very start of the file is not part of the first line. False when the roster
+/// cannot be used; *err then holds the one-line message for the operator: "Error in roster.txt"
+/// for an empty page id, or a line naming the file, the entry (or both entries) and the fault:
+/// a missing file, more than kMaxPlayers entries, a page id that is not a plain file name, that
+/// `names` cannot hold (a device name, a byte above 127, too long for its files in lc/), or that
+/// names the same files as an earlier entry's (byte for byte, or but for the case of letters
+/// where `names` ignores case).
+bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* err,
+                 const platform::FileNameRules& names = platform::kFileNameRules);
 
 /// The same rules on a roster held in memory (tests and fuzzing).
-bool read_roster_text(std::string_view text, PlayerTable* table, std::string* err);
+bool read_roster_text(std::string_view text, PlayerTable* table, std::string* err,
+                      const platform::FileNameRules& names = platform::kFileNameRules);
 
 /// `text` with every byte outside printable ASCII written as \xNN, for quoting outside input in a
 /// message line.

@@ -144,8 +144,9 @@ TEST(RosterReader, PageIdMustBeAPlainFileName) {
       {"a..b", true},
       {"-x", true},
       {"A_b-C.9", true},
-      {"\xC8", true},
-      {"x\xFF", true},
+      // Windows names files in another code page than its command interpreter (see below).
+      {"\xC8", !platform::kIsWindows},
+      {"x\xFF", !platform::kIsWindows},
       {"../x", false},
       {"a b", false},
       {" -1", false},
@@ -178,6 +179,127 @@ TEST(RosterReader, PageIdMustBeAPlainFileName) {
       EXPECT_EQ(err.find('\n'), std::string::npos) << err;
     }
   }
+}
+
+// An entry whose display name is `name`.
+std::string named_entry(const std::string& id, const std::string& name) {
+  return id + "\n" + name + "\nL\n#fff\nhttp://x/\n???\n\n-\n";
+}
+
+// Two entries with one page id would fetch into, read and save the same files. The message names
+// both entries by their place in the file and their display names; the table is sorted only later.
+TEST(RosterReader, PageIdsNamingOneFileAreAnError) {
+  const std::string roster = named_entry("zed", "Zed") + named_entry("anna", "Anna") +
+                             named_entry("bo", "Bo") + named_entry("ANNA", "Anna B") +
+                             named_entry("anna", "Anna C");
+  PlayerTable table;
+  std::string err;
+  EXPECT_FALSE(read_roster_text(roster, &table, &err, platform::kPosixFileNames));
+  EXPECT_EQ(err,
+            "Error in roster.txt: entries 2 (\"Anna\") and 5 (\"Anna C\") have the same page id "
+            "\"anna\"");
+  // Where letter case does not count, "ANNA" is already the second "anna".
+  EXPECT_FALSE(read_roster_text(roster, &table, &err, platform::kWindowsFileNames));
+  EXPECT_EQ(err,
+            "Error in roster.txt: entries 2 (\"Anna\") and 4 (\"Anna B\") have page ids \"anna\" "
+            "and \"ANNA\", which differ only in letter case: on Windows they name one file");
+
+  // Ids that merely look alike are different files.
+  const std::string alike = named_entry("anna", "A") + named_entry("ANNA", "B") +
+                            named_entry("anna.", "C") + named_entry("anna.x", "D") +
+                            named_entry("\xC8", "E") + named_entry("\xE8", "F");
+  ASSERT_TRUE(read_roster_text(alike, &table, &err, platform::kPosixFileNames)) << err;
+  EXPECT_EQ(table.player_count(), 6);
+  // Bytes above 127 are refused on Windows before any comparison, so leave them out there.
+  const std::string alike_ascii = named_entry("anna", "A") + named_entry("anna.", "C") +
+                                  named_entry("anna.x", "D") + named_entry("annb", "E");
+  ASSERT_TRUE(read_roster_text(alike_ascii, &table, &err, platform::kWindowsFileNames)) << err;
+  EXPECT_EQ(table.player_count(), 4);
+}
+
+TEST(RosterReader, ByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const EndCase cases[] = {
+      {bom + entry("anna"), "anna"},
+      {bom + "anna\r\nAnna\r\nL\r\nc\r\nu\r\ne\r\nm\r\n-\r\n-1\r\n", "anna"},
+      {bom + "-1\n" + entry("a"), ""},
+      {bom, ""},
+      {bom + "a", ""},
+      // Only the very first bytes of the file: a second mark, or one on a later line, is text.
+      {bom + bom + entry("a"), bom + "a"},
+      {entry("a") + entry(bom + "b"), "a," + bom + "b"},
+      {entry(bom.substr(0, 2) + "a"), bom.substr(0, 2) + "a"},
+  };
+  for (const EndCase& c : cases) {
+    PlayerTable table;
+    std::string err;
+    EXPECT_TRUE(read_roster_text(c.text, &table, &err, platform::kPosixFileNames)) << err;
+    EXPECT_EQ(ids(table), c.ids) << printable(c.text);
+  }
+  PlayerTable table;
+  std::string err;
+  EXPECT_FALSE(read_roster_text(bom + "\n" + entry("a"), &table, &err));
+  EXPECT_EQ(err, "Error in roster.txt");
+}
+
+// Page ids that a POSIX file system holds but Windows cannot, and ids at the length that their
+// files ID.htm and ID.bak allow (255 bytes a name, on both).
+TEST(RosterReader, PageIdsTheFileSystemCannotHold) {
+  const std::string longest(251, 'x');
+  const struct {
+    std::string id;
+    bool on_posix, on_windows;
+    std::string why;  // a part of the message, where refused
+  } cases[] = {
+      {"CON", true, false, "which is a device name on Windows"},
+      {"con", true, false, "device name"},
+      {"Con.x", true, false, "device name"},
+      {"nul.htm", true, false, "device name"},
+      {"AUX.", true, false, "device name"},
+      {"prn", true, false, "device name"},
+      {"COM0", true, false, "device name"},
+      {"com9.a.b", true, false, "device name"},
+      {"LPT1", true, false, "device name"},
+      {"lpt9", true, false, "device name"},
+      {"CONx", true, true, ""},
+      {"xCON", true, true, ""},
+      {"CON-1", true, true, ""},
+      {"a.CON", true, true, ""},
+      {"COM10", true, true, ""},
+      {"COM", true, true, ""},
+      {"LPTx", true, true, ""},
+      {"\xC8", true, false, "which holds a byte above 127"},
+      {"ab\xFF", true, false, "byte above 127"},
+      {longest.substr(1), true, true, ""},
+      {longest, true, true, ""},
+      {longest + "x", false, false,
+       "which is 252 bytes long; a page id may have at most 251, so that its files ID.htm and "
+       "ID.bak fit the 255 bytes of a file name"},
+      {std::string(1000, 'y'), false, false, "1000 bytes long"},
+  };
+  for (const auto& c : cases) {
+    for (bool windows : {false, true}) {
+      const platform::FileNameRules& names =
+          windows ? platform::kWindowsFileNames : platform::kPosixFileNames;
+      bool accepted = windows ? c.on_windows : c.on_posix;
+      PlayerTable table;
+      std::string err;
+      EXPECT_EQ(read_roster_text(entry("first") + entry(c.id), &table, &err, names), accepted)
+          << c.id << (windows ? " on Windows" : " on POSIX");
+      if (accepted) continue;
+      EXPECT_EQ(
+          err.rfind("Error in roster.txt: entry 2 has page id \"" + printable(c.id) + "\", ", 0),
+          0u)
+          << err;
+      EXPECT_NE(err.find(c.why), std::string::npos) << err;
+      EXPECT_EQ(err.find('\n'), std::string::npos) << err;
+    }
+  }
+  // This system's own rules are the default.
+  PlayerTable table;
+  std::string err;
+  EXPECT_EQ(read_roster_text(entry("first") + entry("CON"), &table, &err),
+            !platform::kFileNameRules.reserves_device_names);
 }
 
 TEST(RosterReader, HoldsAtMostAThousandPlayers) {

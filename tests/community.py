@@ -5,6 +5,7 @@ import os
 import random
 import re
 import shutil
+import sys
 
 STAGES = ["Dam", "Facility", "Runway", "Surface 1", "Bunker 1", "Silo", "Frigate", "Surface 2",
           "Bunker 2", "Statue", "Archives", "Streets", "Depot", "Train", "Jungle", "Control",
@@ -68,3 +69,10 @@ def temporaries(*folders):
     """The temporary files of interrupted writers left in `folders`."""
     return [os.path.join(d, n) for d in folders if os.path.isdir(d)
             for n in os.listdir(d) if n.startswith(".") and ".tmp-" in n]
+
+
+def exit_on_faults(faults):
+    """Ends the test with the first twenty faults and their count, when there are any."""
+    if faults:
+        print("\n".join(faults[:20]))
+        sys.exit("%d faults" % len(faults))

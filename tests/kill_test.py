@@ -122,9 +122,7 @@ def main():
                 faults.append("trial %d: the complete run after the kill gave another site" % trial)
             shutil.rmtree(work)
         print("kills by phase: " + ", ".join("%s %d" % kv for kv in phases.items()))
-        if faults:
-            print("\n".join(faults[:20]))
-            sys.exit("%d faults" % len(faults))
+        community.exit_on_faults(faults)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 

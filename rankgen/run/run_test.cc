@@ -37,6 +37,13 @@ class RunTest : public ::testing::Test {
     options.messages = [this](std::string_view text) { messages_ += text; };
     return run_rankgen(options);
   }
+  // The example community's templates, so that a run can write the whole site.
+  void use_example_templates() {
+    for (const char* name :
+         {"roster.bak", "stage.bak", "diff.bak", "elite.bak", "elite2.bak", "leaders.bak"}) {
+      write(name, platform::read_file(std::string(PROJECT_SOURCE_DIR "/examples/") + name));
+    }
+  }
   platform::WorkDir dir_;
   std::string messages_;
 };
@@ -48,6 +55,9 @@ TEST_F(RunTest, RosterFaultsStopBeforeAnythingIsWritten) {
   const Case cases[] = {
       {"\n", "Error in roster.txt\n"},
       {"p1\nA\n\n\n\n\n\n\n\nB\n", "Error in roster.txt\n"},
+      // One page id for two players would give the later one the earlier one's times.
+      {"p1\nAda\n\n\n---\n\n\n\np2\nBo\n\n\n---\n\n\n\np1\nCy\n\n\n---\n\n\n\n",
+       "Error in roster.txt: entries 1 (\"Ada\") and 3 (\"Cy\") have the same page id \"p1\"\n"},
   };
   for (const Case& c : cases) {
     write("roster.txt", c.roster);
@@ -86,6 +96,49 @@ TEST_F(RunTest, HtmlThatIsAFileIsOneLine) {
   write("html", "not a directory");
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot create directory html: ", 0), 0u) << messages_;
+}
+
+// An editor that writes a UTF-8 byte order mark must not rename the first player's files.
+TEST_F(RunTest, ByteOrderMarkDoesNotBelongToTheFirstPageId) {
+  use_example_templates();
+  write("roster.txt", "\xEF\xBB\xBFp1\r\nPlayer One\r\nP1\r\n#FFFFFF\r\n---\r\n???\r\n\r\n\r\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(messages_, "");
+  EXPECT_NE(platform::read_file(dir_.path("html/roster.htm")).find("Player One"),
+            std::string::npos);
+}
+
+// Page ids at the length that their files in lc/ allow: a legal id is read and saved like any
+// other (its temporary file must fit too), a longer one is refused before anything is written.
+TEST_F(RunTest, PageIdsAtTheLengthLimit) {
+  use_example_templates();
+  const std::string page = platform::read_file(PROJECT_SOURCE_DIR "/examples/lc/bertil.htm");
+  ASSERT_FALSE(page.empty());
+  for (std::size_t length : {250u, 251u, 252u}) {
+    SCOPED_TRACE(length);
+    std::filesystem::remove_all(dir_.path("lc"));
+    std::filesystem::remove_all(dir_.path("html"));
+    std::filesystem::create_directory(dir_.path("lc"));
+    const std::string id(length, 'i');
+    write("roster.txt", id + "\nLong Id\nLI\n#FFFFFF\nhttp://x/\n???\n\n\n");
+    if (length <= 251) write("lc/" + id + ".htm", page);
+    messages_.clear();
+    if (length <= 251) {
+      EXPECT_EQ(run(), 0);
+      EXPECT_EQ(messages_, "");
+      EXPECT_NE(platform::read_file(dir_.path("lc/" + id + ".bak")), "");
+      EXPECT_NE(platform::read_file(dir_.path("html/stage1.htm")).find("Long Id"),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(run(), 1);
+      EXPECT_EQ(messages_.rfind("Error in roster.txt: entry 1 has page id \"" + id +
+                                    "\", which is 252 bytes long; ",
+                                0),
+                0u)
+          << messages_;
+      EXPECT_FALSE(exists(dir_.path("html")));
+    }
+  }
 }
 
 }  // namespace
