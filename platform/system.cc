@@ -32,7 +32,7 @@ bool held_by_another_program(DWORD code) {
   return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
 }
 
-// The errno value for a failure to replace or open `path`.
+// The errno value for a failure to replace `path`; a directory in its place reads as on POSIX.
 int errno_for(DWORD code, const std::string& path) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
