@@ -6,8 +6,8 @@
 # for a Windows cross build) and the programs' file name suffix (.exe). With LINE_END=crlf (a
 # Windows build) every line written must end with CR LF, and is compared as a line feed.
 set -euo pipefail
-build=$1
-src=$2
+build=$(cd "$1" && pwd)  # absolute: the run happens in a work folder
+src=$(cd "$2" && pwd)
 golden=$src/tests/golden/example_site
 work=$(mktemp -d "${TMPDIR:-/tmp}/rankgen-golden.XXXXXX")
 trap 'rm -rf "$work"' EXIT

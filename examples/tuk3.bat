@@ -1,0 +1,16 @@
+@echo off
+rem Runs at the end of tuk2.bat, in the working directory, once every page is fetched: ranks the
+rem players and, only when the run completed, publishes the site. Copy it beside tuk2.bat and set
+rem PUBLISH, here or in the job's environment.
+rem   PUBLISH  the folder the web server serves the site from; empty: the site stays in html\
+rem   RANKGEN  the rankgen program; empty: rankgen from the PATH
+if "%RANKGEN%"=="" set RANKGEN=rankgen
+
+"%RANKGEN%"
+rem rankgen has printed why it stopped; the published site stays as it was.
+if errorlevel 1 exit /b %errorlevel%
+if "%PUBLISH%"=="" exit /b 0
+
+if not exist "%PUBLISH%\" mkdir "%PUBLISH%" || exit /b 1
+xcopy /y /q html\*.htm "%PUBLISH%\" >nul || exit /b 1
+exit /b 0
