@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rankgen/intake/page_scanner.h"
 #include "rankgen/intake/page_text.h"
@@ -156,31 +157,35 @@ BENCHMARK(BM_ReadPageTimesFromFile)->ArgName("crlf")->Arg(0)->Arg(1);
 
 }  // namespace
 
-// --page=FILE adds the scan of that page, as a page of the synthetic community (bench/run.sh
-// passes one); the file is read whole into memory once, before timing.
+// Each --page=FILE adds the scan of that page, as a page of a synthetic community (bench/run.sh
+// passes one of each); it is named after the community's folder and read whole into memory once,
+// before timing.
 int main(int argc, char** argv) {
-  std::string page_file;
+  std::vector<std::string> page_files;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg.starts_with("--page=")) {
-      page_file = std::string(arg.substr(7));
+      page_files.emplace_back(arg.substr(7));
     } else {
       argv[kept++] = argv[i];
     }
   }
   argc = kept;
-  std::string community_page;
-  if (!page_file.empty()) {
-    std::ifstream in(page_file, std::ios::binary);
-    community_page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (community_page.empty()) {
-      std::fprintf(stderr, "cannot read %s\n", page_file.c_str());
+  std::vector<std::string> pages(page_files.size());
+  for (std::size_t i = 0; i < page_files.size(); ++i) {
+    std::ifstream in(page_files[i], std::ios::binary);
+    pages[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (pages[i].empty()) {
+      std::fprintf(stderr, "cannot read %s\n", page_files[i].c_str());
       return 1;
     }
-    benchmark::RegisterBenchmark(
-        "BM_ScanAndParseCommunityPage",
-        [&community_page](benchmark::State& state) { scan_and_parse(state, community_page); });
+    std::filesystem::path community = std::filesystem::path(page_files[i]).parent_path();
+    std::string name =
+        "BM_ScanAndParseCommunityPage/" + community.parent_path().filename().string();
+    const std::string& page = pages[i];
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [&page](benchmark::State& state) { scan_and_parse(state, page); });
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

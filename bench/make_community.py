@@ -4,7 +4,12 @@
 among long ordinary HTML: paragraphs, links, images, other tables), plus the example templates.
 The same seed gives the same files.
 
-Usage: make_community.py OUT_DIR [--players N] [--page-kb KB] [--seed S]
+With --layout tables the pages are laid out in tables, as old hand-written sites are: dense
+markup everywhere (font, bold, line break and link tags, some 8,000 tags per page), about a
+quarter of each page's bytes inside layout tables (navigation bars, news boxes, link lists) that
+stand before and around the times table.
+
+Usage: make_community.py OUT_DIR [--players N] [--page-kb KB] [--seed S] [--layout flow|tables]
 """
 import argparse
 import os
@@ -106,12 +111,86 @@ def page(rng, name, skill, size, marks):
     return "\n".join(body)
 
 
+def marked_up_words(rng, n, upper):
+    # Text as an editor of the time wrote it: every few words wrapped in font, bold or link tags.
+    out = []
+    i = 0
+    while i < n:
+        k = rng.randint(1, 3)
+        words = " ".join(rng.choice(WORDS) for _ in range(k))
+        r = rng.random()
+        if r < 0.12:
+            out.append('<font face="Arial" size="2">%s</font>' % words)
+        elif r < 0.22:
+            out.append("<b>%s</b>" % words)
+        elif r < 0.32:
+            out.append('<a href="p%d.html">%s</a>' % (rng.randrange(100), words))
+        elif r < 0.38:
+            out.append("%s<br>" % words)
+        else:
+            out.append(words)
+        i += k
+    text = " ".join(out)
+    if upper:
+        text = re.sub(r"</?[a-z]+", lambda m: m.group(0).upper(), text)
+    return text
+
+
+def layout_paragraph(rng, upper):
+    return "<p>%s</p>" % marked_up_words(rng, rng.randint(15, 40), upper)
+
+
+def layout_table(rng, upper):
+    # A layout table: a row of navigation cells or a box of short entries, cells with attributes.
+    rows = []
+    for _ in range(rng.randint(3, 8)):
+        cells = "".join('<td width="%d" bgcolor="#%06X" valign="top">%s</td>'
+                        % (rng.choice([80, 120, 160]), rng.randint(0, 0xFFFFFF),
+                           marked_up_words(rng, rng.randint(2, 6), upper))
+                        for _ in range(rng.randint(2, 4)))
+        rows.append("<tr>%s</tr>" % cells)
+    text = '<table border="0" cellspacing="0" cellpadding="2" width="100%%">\n%s\n</table>' % (
+        "\n".join(rows))
+    if upper:
+        text = re.sub(r"</?[a-z]+", lambda m: m.group(0).upper(), text)
+    return text
+
+
+def table_page(rng, name, skill, size, marks):
+    upper = rng.random() < 0.3
+    head = ("<html><head><title>%s's times</title></head>\n<body bgcolor=\"#000000\" "
+            "text=\"#FFFFFF\">\n<center><h1>%s</h1></center>\n" % (name, name))
+    body = [head]
+    inside = 0
+    total = len(head)
+    times_at = size // 3
+    placed = False
+    while total < size:
+        if not placed and total >= times_at:
+            block = times_table(rng, skill)
+            placed = True
+        elif inside < 0.25 * total:
+            block = layout_table(rng, upper)
+        else:
+            block = layout_paragraph(rng, upper)
+        if block.lower().startswith("<table"):
+            inside += len(block)
+        body.append(block)
+        total += len(block) + 1
+    if not placed:
+        body.append(times_table(rng, skill))
+    body += ["<!--ZOR INVALID %s--!>" % m for m in marks]
+    body.append("</body></html>\n")
+    return "\n".join(body)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
     ap.add_argument("--players", type=int, default=1000)
     ap.add_argument("--page-kb", type=int, default=200)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--layout", choices=["flow", "tables"], default="flow")
     args = ap.parse_args()
     rng = random.Random(args.seed)
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -132,7 +211,8 @@ def main():
         # Some pages were saved on DOS, with carriage return and line feed line ends.
         line_end = "\r\n" if rng.random() < 0.2 else "\n"
         with open(os.path.join(args.out, "lc", pid + ".htm"), "w", newline=line_end) as f:
-            f.write(page(rng, name, 0.8 + rng.random(), args.page_kb * 1024, marks))
+            make = table_page if args.layout == "tables" else page
+            f.write(make(rng, name, 0.8 + rng.random(), args.page_kb * 1024, marks))
     roster.append("-1")
     with open(os.path.join(args.out, "roster.txt"), "w") as f:
         f.write("\n".join(roster) + "\n")

@@ -1,9 +1,21 @@
 #!/usr/bin/env python3
-"""Runs rankgen on the synthetic community several times and reports, as medians, the run's wall
-time and its ratio to `cat lc/*.htm > /dev/null` on the same files (the cost of reading the pages
-once), measured in the same script; then the run's peak resident memory, through GNU time.
+"""Runs rankgen on a synthetic community several times and reports medians of its wall time and
+their ratio to `cat lc/*.htm > /dev/null` on the same files (the cost of reading the pages once),
+the two measured in turn within one loop so that a change in the machine's load touches both:
 
-Usage: run_bench.py RANKGEN COMMUNITY_DIR [--runs N]
+- warm: the page cache holds the community; rankgen on all cores and pinned to 2 cores
+  (taskset -c 0,1);
+- cold: before each cat and each run (on all cores and on 2) the community's own files are
+  dropped from the page cache (EVICT, posix_fadvise DONTNEED on each file; nothing else of the
+  cache is touched);
+- changed: every saved times file differs from what the page gives (a line feed is appended and
+  synced before each run), as on a day when every player improved; compared with FLOOR, a plain C
+  loop that replaces the same files by temporary file and rename;
+
+then the run's peak resident memory through GNU time, and the load average before and after, so
+that a figure spoiled by other work on the machine shows.
+
+Usage: run_bench.py RANKGEN COMMUNITY_DIR --evict EVICT --floor FLOOR [--runs N]
 """
 import argparse
 import os
@@ -31,46 +43,90 @@ def peak_rss_kb(argv, cwd):
     return int(proc.stderr.decode().strip().splitlines()[-1])
 
 
+def community_files(community):
+    files = []
+    for root, _, names in os.walk(community):
+        files += [os.path.join(root, n) for n in names]
+    return files
+
+
+def load():
+    return "%.1f" % os.getloadavg()[0]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("rankgen")
     ap.add_argument("community")
+    ap.add_argument("--evict", required=True)
+    ap.add_argument("--floor", required=True)
     ap.add_argument("--runs", type=int, default=7)
     args = ap.parse_args()
     rankgen = os.path.abspath(args.rankgen)
+    evict_program = os.path.abspath(args.evict)
+    floor_program = os.path.abspath(args.floor)
+    community = args.community
+    lc = os.path.join(community, "lc")
+    load_before = load()
     # The first run warms the page cache and writes the saved times once; its messages show
     # whether every page read well.
-    first = subprocess.run([rankgen], cwd=args.community, stdout=subprocess.PIPE, check=True)
+    first = subprocess.run([rankgen], cwd=community, stdout=subprocess.PIPE, check=True)
     messages = first.stdout.decode(errors="replace").splitlines()
-    runs, cats, changed = [], [], []
+    cat = "cat lc/*.htm > /dev/null"
+    pinned = ["taskset", "-c", "0,1", rankgen]
+
+    cats, runs, runs2 = [], [], []
     for _ in range(args.runs):
-        cats.append(timed("cat lc/*.htm > /dev/null", args.community, shell=True))
-        runs.append(timed([rankgen], args.community))
-    # The same with every player's saved times differing from what the page gives, as on the day
-    # after everybody improved a time: every saved times file is replaced.
-    lc = os.path.join(args.community, "lc")
+        cats.append(timed(cat, community, shell=True))
+        runs.append(timed([rankgen], community))
+        runs2.append(timed(pinned, community))
+
+    def evict():
+        subprocess.run([evict_program] + community_files(community), check=True)
+
+    cold_cats, cold_runs, cold_runs2 = [], [], []
     for _ in range(args.runs):
-        for f in os.listdir(lc):
-            if f.endswith(".bak"):
-                with open(os.path.join(lc, f), "a") as out:
-                    out.write("\n")
+        evict()
+        cold_cats.append(timed(cat, community, shell=True))
+        evict()
+        cold_runs.append(timed([rankgen], community))
+        evict()
+        cold_runs2.append(timed(pinned, community))
+
+    saved = sorted(os.path.join(lc, f) for f in os.listdir(lc) if f.endswith(".bak"))
+
+    def spoil_saved_times():
+        for path in saved:
+            with open(path, "a") as out:
+                out.write("\n")
         os.sync()  # the old files are on disk, as they are a day later
-        changed.append(timed([rankgen], args.community))
-    rss = [peak_rss_kb([rankgen], args.community) for _ in range(3)]
-    pages = [f for f in os.listdir(os.path.join(args.community, "lc")) if f.endswith(".htm")]
-    size = sum(os.path.getsize(os.path.join(args.community, "lc", f)) for f in pages)
-    run, cat = statistics.median(runs), statistics.median(cats)
-    print("pages: %d, %.1f MB" % (len(pages), size / 1e6))
+
+    changed, floor = [], []
+    for _ in range(args.runs):
+        spoil_saved_times()
+        changed.append(timed([rankgen], community))
+        spoil_saved_times()
+        floor.append(timed([floor_program] + saved, community))
+    rss = [peak_rss_kb([rankgen], community) for _ in range(3)]
+
+    pages = [f for f in os.listdir(lc) if f.endswith(".htm")]
+    size = sum(os.path.getsize(os.path.join(lc, f)) for f in pages)
+    med = statistics.median
+    print("community %s: %d pages, %.1f MB" % (community, len(pages), size / 1e6))
     print("messages of the run: %d (FAILED: %d)"
           % (len(messages), sum(m.startswith("FAILED") for m in messages)))
     for m in messages[:5]:
         print("  " + m)
-    print("rankgen wall time (median of %d): %.3f s" % (args.runs, run))
-    print("cat lc/*.htm > /dev/null (median): %.3f s" % cat)
-    print("ratio rankgen / cat: %.2f" % (run / cat))
-    print("rankgen wall time, every saved times file changed (median): %.3f s, ratio %.2f"
-          % (statistics.median(changed), statistics.median(changed) / cat))
-    print("peak resident memory (largest of %d runs): %.1f MB" % (len(rss), max(rss) / 1024))
+    print("medians of %d alternating runs" % args.runs)
+    print("  warm: cat %.3f s, rankgen %.3f s (ratio %.2f), on 2 cores %.3f s (ratio %.2f)"
+          % (med(cats), med(runs), med(runs) / med(cats), med(runs2), med(runs2) / med(cats)))
+    print("  cold: cat %.3f s, rankgen %.3f s (ratio %.2f), on 2 cores %.3f s (ratio %.2f)"
+          % (med(cold_cats), med(cold_runs), med(cold_runs) / med(cold_cats), med(cold_runs2),
+             med(cold_runs2) / med(cold_cats)))
+    print("  every saved times file changed: rankgen %.3f s, floor %.3f s (ratio %.2f)"
+          % (med(changed), med(floor), med(changed) / med(floor)))
+    print("  peak resident memory (largest of %d runs): %.1f MB" % (len(rss), max(rss) / 1024))
+    print("  load average before %s, after %s" % (load_before, load()))
 
 
 if __name__ == "__main__":

@@ -2,13 +2,16 @@
 // text must be tidy whatever the page holds (no white space at either end or twice in a row, no
 // upper-case letter, within the capacity, a NUL after it), and every time the parser takes from
 // it must be one a page can give: 1 to 3598 seconds, or no time. The first byte picks a small
-// capacity, so that pages of a few hundred bytes reach the limit the run sets at a million.
+// capacity, so that pages of a few hundred bytes reach the limit the run sets at a million. The
+// vector and the portable way of searching must give the same text, and the same cleaning of a
+// block read from a file (carriage returns dropped, cut at a Ctrl-Z) as a byte-by-byte reading.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "platform/text_reader.h"
 #include "rankgen/intake/page_scanner.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/times_parser.h"
@@ -40,9 +43,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static rankgen::PageText full;  // the run's size, allocated once
   rankgen::PageText small(capacity == roster::kPageTextCapacity ? 0 : capacity);
   rankgen::PageText& text = capacity == roster::kPageTextCapacity ? full : small;
-  rankgen::scan_page_source(page, text);
+  rankgen::scan_page_source(page, text, platform::ByteSearch::kVector);
+  static rankgen::PageText full_portable;
+  rankgen::PageText small_portable(capacity == roster::kPageTextCapacity ? 0 : capacity);
+  rankgen::PageText& portable =
+      capacity == roster::kPageTextCapacity ? full_portable : small_portable;
+  rankgen::scan_page_source(page, portable, platform::ByteSearch::kPortable);
 
   std::string_view t = text.view();
+  if (portable.view() != t) fail("the portable search gives another text", t);
+
+  std::string clean;
+  for (char c : page) {
+    if (c == static_cast<char>(platform::kCtrlZ)) break;
+    if (c != '\r') clean += c;
+  }
+  for (platform::ByteSearch how :
+       {platform::ByteSearch::kVector, platform::ByteSearch::kPortable}) {
+    std::string block(page);
+    bool ctrl_z = false;
+    block.resize(platform::clean_block(block.data(), block.size(), &ctrl_z, how));
+    if (block != clean) fail("a block cleaned otherwise than byte by byte", block);
+    if (ctrl_z != (page.find(static_cast<char>(platform::kCtrlZ)) != std::string_view::npos)) {
+      fail("a Ctrl-Z not reported", block);
+    }
+  }
   if (text.length() < 0 || text.length() > text.capacity()) fail("length beyond capacity", t);
   if (text.c_str()[text.length()] != '\0') fail("no NUL after the text", t);
   if (!t.empty() && (is_white(t.front()) || is_white(t.back()))) fail("white space at an end", t);

@@ -11,23 +11,6 @@
 namespace platform {
 namespace {
 
-// Drops the carriage returns of data[0, n) in place; returns the new length.
-std::size_t drop_carriage_returns(char* data, std::size_t n) {
-  char* cr = static_cast<char*>(std::memchr(data, '\r', n));
-  if (cr == nullptr) return n;
-  char* out = cr;
-  const char* in = cr + 1;
-  const char* end = data + n;
-  while (in < end) {
-    const char* next = static_cast<const char*>(std::memchr(in, '\r', end - in));
-    const char* stop = next ? next : end;
-    std::memmove(out, in, stop - in);
-    out += stop - in;
-    in = stop + 1;
-  }
-  return out - data;
-}
-
 // Cuts data[0, n) at a Ctrl-Z byte; returns the new length and sets *found.
 std::size_t cut_at_ctrl_z(const char* data, std::size_t n, bool* found) {
   const void* z = std::memchr(data, kCtrlZ, n);
@@ -36,6 +19,27 @@ std::size_t cut_at_ctrl_z(const char* data, std::size_t n, bool* found) {
 }
 
 }  // namespace
+
+std::size_t clean_block(char* data, std::size_t n, bool* found, ByteSearch how) {
+  *found = false;
+  char* out = data;
+  const char* in = data;
+  const char* end = data + n;
+  for (;;) {
+    const char* hit =
+        find_either(in, static_cast<std::size_t>(end - in), '\r', static_cast<char>(kCtrlZ), how);
+    const char* stop = hit ? hit : end;
+    if (out != in) std::memmove(out, in, static_cast<std::size_t>(stop - in));
+    out += stop - in;
+    if (hit == nullptr) break;
+    if (*hit == static_cast<char>(kCtrlZ)) {
+      *found = true;
+      break;
+    }
+    in = hit + 1;
+  }
+  return static_cast<std::size_t>(out - data);
+}
 
 TextReader::~TextReader() { close(); }
 
@@ -108,10 +112,9 @@ bool TextReader::fill() {
         break;
       }
       bool z = false;
-      std::size_t len = cut_at_ctrl_z(buffer_.get(), static_cast<std::size_t>(n), &z);
+      end_ = clean_block(buffer_.get(), static_cast<std::size_t>(n), &z, search_);
       if (z) ended_ = true;
       data_ = buffer_.get();
-      end_ = drop_carriage_returns(buffer_.get(), len);
     }
     if (end_ > 0) return true;
   }

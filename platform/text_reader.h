@@ -15,9 +15,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_search.h"
+
 namespace platform {
 
 inline constexpr unsigned char kCtrlZ = 26;
+
+/// Drops the carriage returns of data[0, n) in place and cuts it at its first Ctrl-Z byte, in one
+/// pass that stops at either; returns the length left and sets *ctrl_z when a Ctrl-Z was met.
+/// Every block read from a file goes through it.
+std::size_t clean_block(char* data, std::size_t n, bool* ctrl_z,
+                        ByteSearch how = kDefaultByteSearch);
 
 class TextReader {
  public:
@@ -37,6 +45,9 @@ class TextReader {
   /// REQUIRES: `text` outlives the reading.
   void open_memory(std::string_view text);
   void close();
+  /// How blocks read from a file are searched for carriage returns and Ctrl-Z (tests compare
+  /// both ways); the build's default unless set.
+  void set_byte_search(ByteSearch how) { search_ = how; }
   bool is_open() const { return fd_ >= 0 || memory_; }
 
   /// The next stretch of text, carriage returns already dropped. Empty only at the end of the text
@@ -70,6 +81,7 @@ class TextReader {
   std::size_t end_ = 0;
   bool ended_ = false;  // nothing more will come from the source
   bool failed_ = false;
+  ByteSearch search_ = kDefaultByteSearch;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "platform/test_dir.h"
@@ -76,6 +77,29 @@ TEST(TextReader, CarriageReturnsAcrossManyBlocks) {
   TextReader in;
   ASSERT_TRUE(in.open(temp_file(raw)));
   EXPECT_EQ(read_all_by_blocks(in), text);
+}
+
+// Files are cleaned of carriage returns and cut at Ctrl-Z in one pass, by 16-byte vector steps or
+// byte by byte; both must give what the memory reader (which serves the text between carriage
+// returns as it stands) gives, wherever the bytes fall within a step.
+TEST(TextReader, BothWaysOfSearchingAgreeOnRandomFiles) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string raw(rng() % 100, 'a');
+    for (char& c : raw) c = "ab\r\n"[rng() % 4];
+    if (!raw.empty() && rng() % 3 == 0) raw[rng() % raw.size()] = 26;
+    if (round % 10 == 0) raw = std::string(TextReader::kBlockSize - rng() % 40, 'q') + raw;
+    TextReader mem;
+    mem.open_memory(raw);
+    const std::string want = read_all_by_blocks(mem);
+    const std::string path = temp_file(raw);
+    for (ByteSearch how : {ByteSearch::kVector, ByteSearch::kPortable}) {
+      TextReader file;
+      file.set_byte_search(how);
+      ASSERT_TRUE(file.open(path));
+      ASSERT_EQ(read_all_by_blocks(file), want) << static_cast<int>(how) << " " << raw;
+    }
+  }
 }
 
 TEST(TextReader, LinesKnowWhetherALineFeedEndedThem) {

@@ -1,13 +1,29 @@
 #include "rankgen/intake/intake.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "platform/atomic_writer.h"
+#include "platform/machine.h"
 #include "rankgen/intake/invalid_marks.h"
+#include "rankgen/intake/page_scanner.h"
 #include "rankgen/intake/saved_times.h"
 #include "rankgen/intake/times_parser.h"
 #include "roster/capacities.h"
 
 namespace rankgen {
 namespace {
+
+// More workers than this gain nothing: the pages are read from memory or one disk, and the
+// saved times are written by one thread in player order.
+constexpr int kMostWorkers = 8;
 
 // True when a new file can be made in lc/. Saved files that already hold a player's times are
 // left in place, which spares most of a run's writing; that is only sound while the folder could
@@ -18,19 +34,159 @@ bool page_dir_takes_files(const platform::WorkDir& dir) {
   return probe.open(dir.path(platform::join_path(platform::kPageDir, "write-check")));
 }
 
+// What reading one player's page gives before anything whose order the run defines is done with
+// it. The record itself is left alone until then, so that a run stopped at a player leaves the
+// records after it as they were.
+struct PageReading {
+  std::atomic<bool> ready{false};
+  bool good = false;
+  // The record's times with what the page gave written over them: after a failed reading the
+  // stages found before the failure count, as the saved times reading starts from them.
+  std::array<roster::DifficultyBlock, roster::kDifficultyCount> difficulty{};
+  bool saved_file_current = false;  // the saved file already holds these times
+  std::string messages;             // what the reading reported, in order
+  std::vector<int> marked;          // players named in a moderator's marks
+};
+
+// The steps of one player that only read the table and files: the page is scanned and parsed;
+// after a good reading the saved file is compared with the times (when unchanged files may be
+// kept) and a moderator's page is searched for marks.
+void read_player(const roster::PlayerTable& table, int i, PageText& text,
+                 const platform::WorkDir& dir, bool keep_unchanged, PageReading& out) {
+  const roster::PlayerRecord& player = table[i];
+  roster::PlayerRecord times;
+  times.difficulty = player.difficulty;
+  scan_page(player, dir, text);
+  const int found = parse_page_text(text.view(), times);
+  out.difficulty = times.difficulty;
+  out.good = found == roster::kStageCount;
+  if (!out.good && found > 0) out.messages = stage_error_message(found, player.display_name);
+  if (!out.good) return;
+  if (keep_unchanged) out.saved_file_current = saved_file_holds(player, dir, SavedTimesText(times));
+  if (player.is_moderator) find_invalid_marks(table, i, dir, text, &out.marked);
+}
+
+// The steps of one player that the run orders: messages, the saved times file, the marks.
+bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading,
+                   const platform::WorkDir& dir, const platform::MessageSink& messages,
+                   std::string* err) {
+  roster::PlayerRecord& player = table[i];
+  player.difficulty = reading.difficulty;
+  if (!reading.messages.empty()) messages(reading.messages);
+  if (reading.good) {
+    if (!reading.saved_file_current &&
+        !replace_saved_file(player, dir, SavedTimesText(player), err)) {
+      return false;
+    }
+    for (int marked : reading.marked) table[marked].invalidated = 1;
+    return true;
+  }
+  if (roster::has_page_url(player)) messages("FAILED " + player.display_name + "\n");
+  return load_saved_times(player, dir, err);
+}
+
+// Workers read the pages in parallel, each into its own page buffer, claiming players in table
+// order; the calling thread settles them in that order as their readings come in. Workers only
+// read the table (names, page ids, the moderator flag, and the times of the player they claimed)
+// and write only that player's reading. The calling thread writes a player's times only once the
+// reading is ready, and `invalidated`, which no worker reads.
+class ParallelIntake {
+ public:
+  ParallelIntake(const roster::PlayerTable& table, const platform::WorkDir& dir,
+                 bool keep_unchanged, int workers)
+      : table_(table),
+        dir_(dir),
+        keep_unchanged_(keep_unchanged),
+        readings_(static_cast<std::size_t>(table.player_count())) {
+    // Each worker asks for the page a little beyond those the workers hold, so that a page
+    // waiting on the disk is on its way before anyone needs it.
+    read_ahead_ = 2 * workers;
+    for (int w = 0; w < workers; ++w) {
+      try {
+        threads_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;  // the system gives no more threads; those started do the work
+      }
+    }
+  }
+  ~ParallelIntake() {
+    stop_.store(true);
+    for (std::thread& t : threads_) t.join();
+  }
+
+  /// False when not even one worker could be started; then nothing is read.
+  bool started() const { return !threads_.empty(); }
+
+  const PageReading& wait_for(int i) {
+    PageReading& r = readings_[static_cast<std::size_t>(i)];
+    if (!r.ready.load(std::memory_order_acquire)) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ready_.wait(lock, [&r] { return r.ready.load(std::memory_order_acquire); });
+    }
+    return r;
+  }
+
+ private:
+  void work() {
+    PageText text;
+    const int count = table_.player_count();
+    while (!stop_.load(std::memory_order_relaxed)) {
+      const int i = next_.fetch_add(1);
+      if (i >= count) break;
+      if (i + read_ahead_ < count) {
+        platform::read_ahead(
+            dir_.path(platform::player_page_name(table_[i + read_ahead_].page_id)));
+      }
+      PageReading& r = readings_[static_cast<std::size_t>(i)];
+      read_player(table_, i, text, dir_, keep_unchanged_, r);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        r.ready.store(true, std::memory_order_release);
+      }
+      ready_.notify_one();
+    }
+  }
+
+  const roster::PlayerTable& table_;
+  const platform::WorkDir& dir_;
+  const bool keep_unchanged_;
+  std::vector<PageReading> readings_;
+  int read_ahead_ = 0;
+  std::atomic<int> next_{0};
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<std::thread> threads_;  // last, so that they start once the rest is in place
+};
+
 }  // namespace
 
+int intake_workers(int player_count) {
+  return std::clamp(std::min(platform::usable_cores(), kMostWorkers), 1, std::max(player_count, 1));
+}
+
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
-                     const platform::MessageSink& messages, std::string* err) {
+                     const platform::MessageSink& messages, std::string* err, int workers) {
   const bool keep_unchanged = page_dir_takes_files(dir);
-  for (int i = 0; i < table.player_count(); ++i) {
-    roster::PlayerRecord& player = table[i];
-    if (read_page_times(table, i, text, dir, messages)) {
-      if (!save_times(player, dir, err, keep_unchanged)) return false;
-      if (player.is_moderator) apply_invalid_marks(table, i, dir, text);
-    } else {
-      if (roster::has_page_url(player)) messages("FAILED " + player.display_name + "\n");
-      if (!load_saved_times(player, dir, err)) return false;
+  const int count = table.player_count();
+  if (workers <= 0) workers = intake_workers(count);
+  bool settled = false;
+  if (workers > 1) {
+    // A fatal stop returns at once: the workers are stopped, and no player after this one is
+    // settled, so no saved file is written for them.
+    ParallelIntake intake(table, dir, keep_unchanged, workers);
+    if (intake.started()) {
+      for (int i = 0; i < count; ++i) {
+        if (!settle_player(table, i, intake.wait_for(i), dir, messages, err)) return false;
+      }
+      settled = true;
+    }
+  }
+  if (!settled) {
+    for (int i = 0; i < count; ++i) {
+      PageReading reading;
+      read_player(table, i, text, dir, keep_unchanged, reading);
+      if (!settle_player(table, i, reading, dir, messages, err)) return false;
     }
   }
   // Only now, so that a mark counts wherever its target stands in the table, and the target's

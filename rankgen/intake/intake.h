@@ -19,10 +19,19 @@ namespace rankgen {
 /// player gets no time on all sixty stages. `text` is the run's one page buffer.
 ///
 /// Returns false when a saved times file cannot be written or read; *err then holds the fatal
-/// message (without line feed), the players after that one are not read, and saved files written
-/// before stay written.
+/// message (without line feed), nothing is done for the players after that one (no message, no
+/// saved file, no mark), and saved files written before stay written.
+///
+/// With `workers` above 1 the pages are read, scanned and parsed by that many threads, each with a
+/// page buffer of its own, while this thread does everything whose order is defined above, in
+/// player order; messages, files and the table come out exactly as with one worker, which uses
+/// `text` on this thread. 0 picks intake_workers().
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
-                     const platform::MessageSink& messages, std::string* err);
+                     const platform::MessageSink& messages, std::string* err, int workers = 0);
+
+/// The workers a run uses for `player_count` players: one per core the process may use, at most
+/// 8, at most one per player.
+int intake_workers(int player_count);
 
 }  // namespace rankgen
 

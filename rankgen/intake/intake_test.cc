@@ -4,8 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/test_dir.h"
 #include "rankgen/intake/saved_times.h"
@@ -167,6 +171,103 @@ TEST_F(TakeInPlayersTest, SavedFileThatCannotBeWrittenStopsTheRun) {
   for (const auto& entry : std::filesystem::directory_iterator(root_ + "/lc")) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "left " << entry.path();
   }
+}
+
+// Everything a run leaves: its result, its messages, the records and every file in lc/.
+struct IntakeOutcome {
+  bool ok = false;
+  std::string err, messages;
+  std::vector<std::string> records;
+  std::map<std::string, std::string> files;
+};
+
+IntakeOutcome take_in(const std::string& root, roster::PlayerTable table, int workers) {
+  IntakeOutcome out;
+  PageText text;
+  out.ok = take_in_players(
+      table, text, platform::WorkDir{root}, [&out](std::string_view m) { out.messages += m; },
+      &out.err, workers);
+  for (const roster::PlayerRecord& p : table.records) {
+    std::string r = p.display_name + (p.invalidated ? " invalidated" : "");
+    for (const roster::DifficultyBlock& block : p.difficulty) {
+      for (std::int32_t t : block.stage_time) r += " " + std::to_string(t);
+      r += " total " + std::to_string(block.total_time);
+    }
+    out.records.push_back(r);
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/lc")) {
+    std::string name = entry.path().lexically_relative(root).string();
+    out.files[name] = entry.is_directory() ? "<dir>" : platform::read_file(entry.path().string());
+  }
+  return out;
+}
+
+// Random communities of every kind of player (good pages, pages short of a stage, players without
+// a page or without an address, moderators marking anyone), some with a fatal stop at a random
+// player: a saved file that cannot be read or one that cannot be replaced. Several workers must
+// leave exactly what one leaves.
+TEST(TakeInPlayers, WorkersAgreeWithOneOnGeneratedCommunities) {
+  std::mt19937 rng(2024);
+  const std::string base = platform::fresh_test_dir();
+  for (int round = 0; round < 30; ++round) {
+    const int n = 10 + static_cast<int>(rng() % 60);
+    const int fatal = rng() % 3 ? static_cast<int>(rng() % n) : -1;
+    roster::PlayerTable table;
+    std::map<std::string, std::string> files;  // name in lc/ -> content; "" for a folder
+    for (int i = 0; i < n; ++i) {
+      roster::PlayerRecord p;
+      p.page_id = "p" + std::to_string(i);
+      p.display_name = "Player " + std::to_string(i);
+      p.page_url = "http://x/";
+      const unsigned kind = rng() % 10;
+      const std::string page = p.page_id + ".htm", saved = p.page_id + ".bak";
+      if (i == fatal) {
+        if (rng() % 2) {
+          files[page] = good_page(40 + i);
+          files[saved] = "";  // a folder: the saved file cannot be replaced
+        }                     // else neither page nor saved file
+      } else if (kind < 5) {
+        p.is_moderator = rng() % 4 == 0;
+        std::string marks;
+        for (int m = 0; p.is_moderator && m < 3; ++m) {
+          marks += "<!--ZOR INVALID player " + std::to_string(rng() % n) + "--!>";
+        }
+        std::string source = good_page(1 + static_cast<int>(rng() % 500), marks);
+        if (rng() % 5 == 0) source = std::regex_replace(source, std::regex("</tr>"), "</tr>\r\n");
+        files[page] = source;
+        if (rng() % 2) files[saved] = saved_file(static_cast<int>(rng() % 600));
+      } else if (kind < 7) {
+        files[page] = "<table><tr><td>Dam 1:00<tr><td>Facility 2:00</table>";
+        files[saved] = saved_file(static_cast<int>(rng() % 600));
+      } else {
+        if (kind == 9) p.page_url = "---";
+        files[saved] = saved_file(static_cast<int>(rng() % 600));
+      }
+      table.records.push_back(p);
+    }
+    std::vector<IntakeOutcome> outcomes;
+    for (int workers : {1, 2 + static_cast<int>(rng() % 4)}) {
+      const std::string root = base + "/w" + std::to_string(workers);
+      std::filesystem::remove_all(root);
+      std::filesystem::create_directories(root + "/lc");
+      for (const auto& [name, content] : files) {
+        if (name.ends_with(".bak") && content.empty()) {
+          std::filesystem::create_directories(root + "/lc/" + name + "/keep");
+        } else {
+          platform::write_file(root + "/lc/" + name, content);
+        }
+      }
+      outcomes.push_back(take_in(root, table, workers));
+    }
+    const IntakeOutcome &one = outcomes[0], &many = outcomes[1];
+    ASSERT_EQ(one.ok, fatal < 0) << "round " << round << ": " << one.err;
+    EXPECT_EQ(many.ok, one.ok) << "round " << round;
+    EXPECT_EQ(many.err, one.err) << "round " << round;
+    EXPECT_EQ(many.messages, one.messages) << "round " << round;
+    EXPECT_EQ(many.records, one.records) << "round " << round;
+    EXPECT_EQ(many.files, one.files) << "round " << round;
+  }
+  std::filesystem::remove_all(base);
 }
 
 // The example community: every page, saved file and mark of examples/ as the run sees them.

@@ -10,8 +10,9 @@ constexpr std::string_view kMarkStart = "!--ZOR ";
 constexpr std::string_view kMarkWord = "INVALID ";
 constexpr std::string_view kMarkEnd = "--!>";
 
-// `tag` is the text after a "<" up to and including its ">".
-void apply_mark(std::string_view tag, roster::PlayerTable& table) {
+// `tag` is the text after a "<" up to and including its ">"; every player it names goes into
+// *marked.
+void find_mark(std::string_view tag, const roster::PlayerTable& table, std::vector<int>* marked) {
   if (!tag.starts_with(kMarkStart) || !tag.ends_with(kMarkEnd)) return;
   // The two fixed texts cannot overlap (the start ends in a space, the end holds none), so a tag
   // that has both is long enough for this cut.
@@ -19,15 +20,17 @@ void apply_mark(std::string_view tag, roster::PlayerTable& table) {
       tag.substr(kMarkStart.size(), tag.size() - kMarkStart.size() - kMarkEnd.size());
   if (!body.starts_with(kMarkWord)) return;
   std::string_view name = body.substr(kMarkWord.size());
-  for (roster::PlayerRecord& player : table.records) {
-    if (roster::compare_names(name, player.display_name) == 0) player.invalidated = 1;
+  for (int i = 0; i < table.player_count(); ++i) {
+    if (roster::compare_names(name, table[i].display_name) == 0) marked->push_back(i);
   }
 }
 
 }  // namespace
 
-void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable& table,
-                              PageText& scratch) {
+namespace {
+
+void find_invalid_marks_from(platform::TextReader& reader, const roster::PlayerTable& table,
+                             PageText& scratch, std::vector<int>* marked) {
   char* tag = scratch.buffer();
   const std::size_t capacity = static_cast<std::size_t>(scratch.capacity());
   std::size_t tag_length = 0;
@@ -56,7 +59,7 @@ void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable&
       tag_length += take;
       block.remove_prefix(take);
       if (gt != nullptr) {
-        apply_mark(std::string_view(tag, tag_length), table);
+        find_mark(std::string_view(tag, tag_length), table, marked);
         in_tag = false;
       }
     }
@@ -65,11 +68,27 @@ void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable&
   scratch.clear();
 }
 
-void apply_invalid_marks(roster::PlayerTable& table, int moderator, const platform::WorkDir& dir,
-                         PageText& scratch) {
+}  // namespace
+
+void find_invalid_marks(const roster::PlayerTable& table, int moderator,
+                        const platform::WorkDir& dir, PageText& scratch, std::vector<int>* marked) {
   platform::TextReader reader;
   if (!reader.open(dir.path(platform::player_page_name(table[moderator].page_id)))) return;
-  apply_invalid_marks_from(reader, table, scratch);
+  find_invalid_marks_from(reader, table, scratch, marked);
+}
+
+void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable& table,
+                              PageText& scratch) {
+  std::vector<int> marked;
+  find_invalid_marks_from(reader, table, scratch, &marked);
+  for (int i : marked) table[i].invalidated = 1;
+}
+
+void apply_invalid_marks(roster::PlayerTable& table, int moderator, const platform::WorkDir& dir,
+                         PageText& scratch) {
+  std::vector<int> marked;
+  find_invalid_marks(table, moderator, dir, scratch, &marked);
+  for (int i : marked) table[i].invalidated = 1;
 }
 
 }  // namespace rankgen

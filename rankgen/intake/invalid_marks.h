@@ -7,6 +7,7 @@
 #define RANKGEN_INTAKE_INVALID_MARKS_H_
 
 #include <string_view>
+#include <vector>
 
 #include "platform/file_names.h"
 #include "platform/text_reader.h"
@@ -22,6 +23,12 @@ namespace rankgen {
 /// REQUIRES: 0 <= moderator < table.player_count().
 void apply_invalid_marks(roster::PlayerTable& table, int moderator, const platform::WorkDir& dir,
                          PageText& scratch);
+
+/// The same search, reading the table only: the index of every player named in a mark goes into
+/// *marked, in the order of the marks (a player named twice, twice). The intake runs it beside
+/// other pages and sets the flags in player order.
+void find_invalid_marks(const roster::PlayerTable& table, int moderator,
+                        const platform::WorkDir& dir, PageText& scratch, std::vector<int>* marked);
 
 /// The same search on what `reader` yields (tests and fuzzing).
 void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable& table,

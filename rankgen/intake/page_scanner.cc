@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/byte_search.h"
+
 namespace rankgen {
 namespace {
 
@@ -32,6 +34,7 @@ constexpr std::size_t kTagHeadSize = kTableClose.size();
 
 struct Scan {
   char* text;  // the PageText buffer
+  platform::ByteSearch how;
   int capacity;
   int length = 0;  // the write position: kept text plus what the current stretch holds
   int mark = 0;
@@ -66,6 +69,18 @@ constexpr std::array<CharClass, 256> kClasses = [] {
   classes['<'] = kTagOpen;
   classes['('] = kBracketOpen;
   return classes;
+}();
+
+// Each byte as table text keeps it: letters A to Z lower-cased, every white space a space. The
+// copy loop stores through this table instead of choosing, so it has no branch that depends on
+// the text (a choice per character mispredicts at every word).
+constexpr std::array<char, 256> kFolded = [] {
+  std::array<char, 256> folded{};
+  for (int c = 0; c < 256; ++c) {
+    const CharClass k = kClasses[c];
+    folded[c] = k == kSpace ? ' ' : static_cast<char>(k == kUpper ? c + 32 : c);
+  }
+  return folded;
 }();
 
 inline bool is_white(char c) { return kClasses[static_cast<unsigned char>(c)] == kSpace; }
@@ -118,18 +133,6 @@ void close_tag(Scan& s, TagKind kind) {
 
 void close_tag(Scan& s) { close_tag(s, tag_kind(std::string_view(s.tag_head, s.tag_head_length))); }
 
-// The first `c` in data[0, n), or null. Most tags and remarks inside a table are a few
-// characters long, where a plain loop beats the set-up of memchr.
-inline const char* find_char(const char* data, std::size_t n, char c) {
-  constexpr std::size_t kShort = 16;
-  const std::size_t head = std::min(n, kShort);
-  for (std::size_t i = 0; i < head; ++i) {
-    if (data[i] == c) return data + i;
-  }
-  if (n == head) return nullptr;
-  return static_cast<const char*>(std::memchr(data + head, c, n - head));
-}
-
 std::size_t handle_outside_table(Scan& s, std::string_view in) {
   std::size_t limit = std::min(in.size(), room(s));
   if (limit == 0) {
@@ -139,13 +142,17 @@ std::size_t handle_outside_table(Scan& s, std::string_view in) {
   std::size_t i = 0;
   while (i < limit) {
     if (s.table_open_matched == 0) {
-      const void* lt = std::memchr(in.data() + i, '<', limit - i);
+      // Only a "<" before a "t" can begin "<table"; most tags outside tables are passed over
+      // without a look at them.
+      const char* lt = platform::find_tag_start(in.data() + i, limit - i, 't', s.how);
       if (lt == nullptr) {
+        // A "<" at the end may be followed by its "t" in the next block.
+        if (in[limit - 1] == '<') s.table_open_matched = 1;
         i = limit;
         break;
       }
-      i = static_cast<std::size_t>(static_cast<const char*>(lt) - in.data()) + 1;
-      s.table_open_matched = 1;
+      i = static_cast<std::size_t>(lt - in.data()) + 2;
+      s.table_open_matched = 2;
       continue;
     }
     char c = lower(in[i++]);
@@ -188,11 +195,11 @@ std::size_t handle_in_table(Scan& s, std::string_view in) {
     bool after_white = length == 0 || is_white(text[length - 1]);
     while (i < limit) {
       const unsigned char c = static_cast<unsigned char>(data[i]);
-      const CharClass k = kClasses[c];
-      if (k > kSpace) break;
-      const bool white = k == kSpace;
-      text[length] = white ? ' ' : static_cast<char>(k == kUpper ? c + 32 : c);
-      length += !(white && after_white);
+      if (kClasses[c] > kSpace) break;
+      const char folded = kFolded[c];
+      const bool white = folded == ' ';
+      text[length] = folded;
+      length += !(white & after_white);
       after_white = white;
       ++i;
     }
@@ -219,7 +226,7 @@ std::size_t handle_in_table(Scan& s, std::string_view in) {
       case kTagOpen: {
         // The tag's characters are all stored until its ">", so the capacity bounds its length.
         const std::size_t tag_room = static_cast<std::size_t>(s.capacity - length - 1);
-        const char* gt = find_char(data + i, std::min(size - i, tag_room), '>');
+        const char* gt = platform::find_byte(data + i, std::min(size - i, tag_room), '>', s.how);
         if (gt == nullptr) {
           s.mark = length;
           s.length = length + 1;
@@ -241,7 +248,8 @@ std::size_t handle_in_table(Scan& s, std::string_view in) {
       }
       case kBracketOpen: {
         const std::size_t bracket_room = static_cast<std::size_t>(s.capacity - length - 1);
-        const char* close = find_char(data + i, std::min(size - i, bracket_room), ')');
+        const char* close =
+            platform::find_byte(data + i, std::min(size - i, bracket_room), ')', s.how);
         if (close == nullptr) {
           s.mark = length;
           s.length = length + 1;
@@ -261,10 +269,9 @@ std::size_t handle_in_table(Scan& s, std::string_view in) {
 // among the characters consumed.
 std::size_t consume_until(Scan& s, std::string_view in, char end, bool* found) {
   std::size_t limit = std::min(in.size(), room(s));
-  const void* hit = std::memchr(in.data(), end, limit);
+  const char* hit = platform::find_byte(in.data(), limit, end, s.how);
   *found = hit != nullptr;
-  std::size_t taken =
-      hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - in.data()) + 1 : limit;
+  std::size_t taken = hit ? static_cast<std::size_t>(hit - in.data()) + 1 : limit;
   s.length += static_cast<int>(taken);
   return taken;
 }
@@ -332,8 +339,9 @@ void finish_scan(Scan& s) {
 
 }  // namespace
 
-void scan_page_reader(platform::TextReader& reader, PageText& text) {
+void scan_page_reader(platform::TextReader& reader, PageText& text, platform::ByteSearch how) {
   Scan s;
+  s.how = how;
   s.text = text.buffer();
   s.capacity = text.capacity();
   while (s.state != ScanState::kDone) {
@@ -353,10 +361,10 @@ void scan_page_reader(platform::TextReader& reader, PageText& text) {
   text.set_length(s.length);
 }
 
-void scan_page_source(std::string_view source, PageText& text) {
+void scan_page_source(std::string_view source, PageText& text, platform::ByteSearch how) {
   platform::TextReader reader;
   reader.open_memory(source);
-  scan_page_reader(reader, text);
+  scan_page_reader(reader, text, how);
 }
 
 void scan_page(const roster::PlayerRecord& player, const platform::WorkDir& dir, PageText& text) {

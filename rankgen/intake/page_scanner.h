@@ -14,6 +14,7 @@
 
 #include <string_view>
 
+#include "platform/byte_search.h"
 #include "platform/file_names.h"
 #include "platform/text_reader.h"
 #include "rankgen/intake/page_text.h"
@@ -26,11 +27,14 @@ namespace rankgen {
 void scan_page(const roster::PlayerRecord& player, const platform::WorkDir& dir, PageText& text);
 
 /// Scans the page source `source` (read with the rules of every text file: carriage returns
-/// dropped, a Ctrl-Z byte ends it) into *text. For tests and fuzzing.
-void scan_page_source(std::string_view source, PageText& text);
+/// dropped, a Ctrl-Z byte ends it) into *text. For tests and fuzzing, which also pick the way
+/// of searching (both ways give the same text).
+void scan_page_source(std::string_view source, PageText& text,
+                      platform::ByteSearch how = platform::kDefaultByteSearch);
 
 /// Scans what `reader` yields up to its end into *text; a read error leaves the empty text.
-void scan_page_reader(platform::TextReader& reader, PageText& text);
+void scan_page_reader(platform::TextReader& reader, PageText& text,
+                      platform::ByteSearch how = platform::kDefaultByteSearch);
 
 }  // namespace rankgen
 

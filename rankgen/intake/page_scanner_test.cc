@@ -13,9 +13,13 @@
 namespace rankgen {
 namespace {
 
-std::string scan(std::string_view source, int capacity = roster::kPageTextCapacity) {
+constexpr platform::ByteSearch kBothWays[] = {platform::ByteSearch::kVector,
+                                              platform::ByteSearch::kPortable};
+
+std::string scan(std::string_view source, int capacity = roster::kPageTextCapacity,
+                 platform::ByteSearch how = platform::kDefaultByteSearch) {
   PageText text(capacity);
-  scan_page_source(source, text);
+  scan_page_source(source, text, how);
   EXPECT_EQ(text.c_str()[text.length()], '\0');
   return std::string(text.view());
 }
@@ -221,8 +225,13 @@ TEST(ScanPage, AgreesWithTheLiteralRulesOnRandomPages) {
     }
     int cap = round % 2 ? roster::kPageTextCapacity
                         : 1 + static_cast<int>(rng() % (round % 4 ? 40 : 400));
-    std::string got = scan(source, cap);
-    ASSERT_EQ(got, literal_scan(source, cap)) << "capacity " << cap << " page " << source;
+    const std::string want = literal_scan(source, cap);
+    std::string got;
+    for (platform::ByteSearch how : kBothWays) {
+      got = scan(source, cap, how);
+      ASSERT_EQ(got, want) << "capacity " << cap << " way " << static_cast<int>(how) << " page "
+                           << source;
+    }
     // What the parser may rely on.
     ASSERT_LE(got.size(), static_cast<std::size_t>(cap));
     for (std::size_t i = 0; i < got.size(); ++i) {
@@ -238,25 +247,33 @@ TEST(ScanPage, AgreesWithTheLiteralRulesOnRandomPages) {
 }
 
 // A page file is read in blocks; a piece with a meaning of its own that a block boundary cuts
-// must read as if whole.
+// must read as if whole, in both ways of searching. The pieces also stand at every place within
+// a 16-byte step of the vector search.
 TEST(ScanPage, PiecesCutByABlockBoundary) {
   std::string root = platform::fresh_test_dir();
   std::filesystem::create_directories(root + "/lc");
   roster::PlayerRecord player;
   player.page_id = "cut";
   const std::size_t block = platform::TextReader::kBlockSize;
-  const std::string pieces[] = {"<table", "&nbsp;", "<td>", "</tr>", "(PAL)", "</table>", "A b"};
+  const std::string pieces[] = {"<table",   "&nbsp;", "<td>", "</tr>", "(PAL)",
+                                "</table>", "A b",    "<",    "\r\n",  "<\r\nT"};
   for (const std::string& piece : pieces) {
-    for (std::size_t shift = 0; shift <= piece.size(); ++shift) {
+    for (std::size_t shift = 0; shift <= piece.size() + 17; ++shift) {
       // "<table" cut while looking for a table; the others inside one.
       std::string source = piece == "<table" ? "" : "<table><tr><td>";
       source += std::string(block - shift - source.size(), piece == "<table" ? ' ' : 'q');
       source += piece + "x<TD>1.05*</td></tr></table>";
       platform::write_file(root + "/lc/cut.htm", source);
-      PageText text;
-      scan_page(player, platform::WorkDir{root}, text);
-      ASSERT_EQ(std::string(text.view()), literal_scan(source, roster::kPageTextCapacity))
-          << piece << " cut after " << piece.size() - shift;
+      const std::string want = literal_scan(source, roster::kPageTextCapacity);
+      for (platform::ByteSearch how : kBothWays) {
+        platform::TextReader reader;
+        reader.set_byte_search(how);
+        ASSERT_TRUE(reader.open(root + "/lc/cut.htm"));
+        PageText text;
+        scan_page_reader(reader, text, how);
+        ASSERT_EQ(std::string(text.view()), want)
+            << piece << " at " << shift << " before the cut, way " << static_cast<int>(how);
+      }
     }
   }
 }

@@ -59,37 +59,47 @@ std::string backup_name(const roster::PlayerRecord& player, const platform::Work
 
 }  // namespace
 
+SavedTimesText::SavedTimesText(const roster::PlayerRecord& player) {
+  auto put_int = [this](std::int32_t value) {
+    auto result = std::to_chars(bytes_ + size_, bytes_ + sizeof bytes_, value);
+    size_ = static_cast<std::size_t>(result.ptr - bytes_);
+  };
+  for (int s = 0; s < roster::kStageCount; ++s) {
+    if (s + 1 < 10) bytes_[size_++] = ' ';
+    put_int(s + 1);
+    bytes_[size_++] = '.';
+    for (const roster::DifficultyBlock& block : player.difficulty) {
+      bytes_[size_++] = ' ';
+      put_int(block.stage_time[s]);
+    }
+    bytes_[size_++] = '\n';
+  }
+}
+
+bool saved_file_holds(const roster::PlayerRecord& player, const platform::WorkDir& dir,
+                      const SavedTimesText& text) {
+  return platform::file_holds_text(backup_name(player, dir), text.view());
+}
+
+bool replace_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
+                        const SavedTimesText& text, std::string* err) {
+  platform::AtomicWriter out;
+  if (out.open(backup_name(player, dir))) {
+    out.write(text.view());
+    if (out.commit()) return true;
+  }
+  if (err) *err = "ERROR BACKING UP " + player.display_name;
+  return false;
+}
+
 bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err,
                 bool keep_unchanged) {
   // The file is built in memory first: most runs find a player's times as the last run saved
   // them, and leaving such a file alone spares the create, write and rename of a replacement,
   // which on a journalling file system cost far more than reading the page did.
-  char text[roster::kStageCount * 48];
-  std::size_t size = 0;
-  auto put_int = [&](std::int32_t value) {
-    auto result = std::to_chars(text + size, text + sizeof text, value);
-    size = static_cast<std::size_t>(result.ptr - text);
-  };
-  for (int s = 0; s < roster::kStageCount; ++s) {
-    if (s + 1 < 10) text[size++] = ' ';
-    put_int(s + 1);
-    text[size++] = '.';
-    for (const roster::DifficultyBlock& block : player.difficulty) {
-      text[size++] = ' ';
-      put_int(block.stage_time[s]);
-    }
-    text[size++] = '\n';
-  }
-  const std::string path = backup_name(player, dir);
-  const std::string_view content(text, size);
-  if (keep_unchanged && platform::file_holds_text(path, content)) return true;
-  platform::AtomicWriter out;
-  if (out.open(path)) {
-    out.write(content);
-    if (out.commit()) return true;
-  }
-  if (err) *err = "ERROR BACKING UP " + player.display_name;
-  return false;
+  const SavedTimesText text(player);
+  if (keep_unchanged && saved_file_holds(player, dir, text)) return true;
+  return replace_saved_file(player, dir, text, err);
 }
 
 void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player) {

@@ -15,6 +15,7 @@
 
 #include "platform/file_names.h"
 #include "platform/text_reader.h"
+#include "roster/capacities.h"
 #include "roster/player_table.h"
 
 namespace rankgen {
@@ -25,6 +26,25 @@ namespace rankgen {
 /// feed), "ERROR BACKING UP " and the display name, and the old file is left as it was.
 bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err,
                 bool keep_unchanged = true);
+
+/// The text of a saved times file for the player's sixty stage times, built in place.
+class SavedTimesText {
+ public:
+  explicit SavedTimesText(const roster::PlayerRecord& player);
+  std::string_view view() const { return {bytes_, size_}; }
+
+ private:
+  char bytes_[roster::kStageCount * 48];  // 20 lines of at most 2 + 1 + 3 * 12 + 1 bytes
+  std::size_t size_ = 0;
+};
+
+/// save_times in its two steps, for a caller that checks files on other threads: whether the
+/// player's saved file already holds exactly `text` (it only reads), and replacing it with
+/// `text` (false, with *err as save_times sets it, when that fails).
+bool saved_file_holds(const roster::PlayerRecord& player, const platform::WorkDir& dir,
+                      const SavedTimesText& text);
+bool replace_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
+                        const SavedTimesText& text, std::string* err);
 
 /// Reads `dir`/lc/ID.bak into the player's sixty stage times and sets the three totals. False
 /// when the file cannot be opened or read; *err then holds "ERROR READING BACKUP FOR " with the

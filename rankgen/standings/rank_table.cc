@@ -26,15 +26,37 @@ std::int32_t points_for_rank(std::int32_t rank) {
   return 0;
 }
 
-void rank_with_points(RankTable& table, const roster::PlayerTable& players) {
+NameOrder::NameOrder(const roster::PlayerTable& players)
+    : place_(static_cast<std::size_t>(players.player_count())) {
   const int count = players.player_count();
+  bool in_order = true;
+  for (int i = 1; i < count && in_order; ++i) {
+    in_order = roster::compare_names(players[i - 1].display_name, players[i].display_name) <= 0;
+  }
+  std::vector<std::int32_t> by_name(place_.size());
+  for (int i = 0; i < count; ++i) by_name[static_cast<std::size_t>(i)] = i;
+  if (!in_order) {
+    std::stable_sort(by_name.begin(), by_name.end(), [&players](std::int32_t a, std::int32_t b) {
+      return roster::compare_names(players[a].display_name, players[b].display_name) < 0;
+    });
+  }
+  for (int k = 0; k < count; ++k)
+    place_[static_cast<std::size_t>(by_name[static_cast<std::size_t>(k)])] = k;
+}
+
+void rank_with_points(RankTable& table, const roster::PlayerTable& players) {
+  rank_with_points(table, NameOrder(players));
+}
+
+void rank_with_points(RankTable& table, const NameOrder& names) {
+  const int count = names.player_count();
   number_players(table, count);
-  std::stable_sort(table.begin(), table.begin() + count,
-                   [&players](const RankEntry& a, const RankEntry& b) {
-                     if (a.key != b.key) return a.key < b.key;
-                     return roster::compare_names(players[a.player].display_name,
-                                                  players[b.player].display_name) < 0;
-                   });
+  // Every entry has a place of its own in the name order, so this order is total and an
+  // unstable sort gives it.
+  std::sort(table.begin(), table.begin() + count, [&names](const RankEntry& a, const RankEntry& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return names.place(a.player) < names.place(b.player);
+  });
   int first = 0;
   for (int i = 0; i < count; ++i) {
     if (i > 0 && table[i].key != table[i - 1].key) first = i;
@@ -45,17 +67,21 @@ void rank_with_points(RankTable& table, const roster::PlayerTable& players) {
 
 void rank_with_record_tiebreak(RankTable& table, const roster::PlayerTable& players,
                                std::span<const RecordTally> tallies) {
-  const int count = players.player_count();
+  rank_with_record_tiebreak(table, NameOrder(players), tallies);
+}
+
+void rank_with_record_tiebreak(RankTable& table, const NameOrder& names,
+                               std::span<const RecordTally> tallies) {
+  const int count = names.player_count();
   number_players(table, count);
-  std::stable_sort(table.begin(), table.begin() + count,
-                   [&players, tallies](const RankEntry& a, const RankEntry& b) {
-                     if (a.key != b.key) return a.key < b.key;
-                     auto ta = record_tiebreak(tallies[static_cast<std::size_t>(a.player)]);
-                     auto tb = record_tiebreak(tallies[static_cast<std::size_t>(b.player)]);
-                     if (ta != tb) return ta > tb;  // larger tallies first
-                     return roster::compare_names(players[a.player].display_name,
-                                                  players[b.player].display_name) < 0;
-                   });
+  std::sort(table.begin(), table.begin() + count,
+            [&names, tallies](const RankEntry& a, const RankEntry& b) {
+              if (a.key != b.key) return a.key < b.key;
+              auto ta = record_tiebreak(tallies[static_cast<std::size_t>(a.player)]);
+              auto tb = record_tiebreak(tallies[static_cast<std::size_t>(b.player)]);
+              if (ta != tb) return ta > tb;  // larger tallies first
+              return names.place(a.player) < names.place(b.player);
+            });
   int first = 0;
   for (int i = 0; i < count; ++i) {
     if (i > 0 && (table[i].key != table[i - 1].key ||

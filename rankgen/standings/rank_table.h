@@ -5,8 +5,10 @@
 // The standings are computed with them: one table is filled with the keys of entries 0 to
 // player_count - 1 by player index, ranked, and its sorted entries copied into the standings.
 //
-// Both sorts are stable, so entries that compare equal keep player-index order, which is display
-// name order: two runs on the same files give the same pages.
+// Equal keys are ordered by display name, and players whose names compare equal by player index,
+// so every ranking is one fixed order: two runs on the same files give the same pages. That order
+// of names is taken once per table (NameOrder) and the sorts compare its places, so no sort
+// compares names or needs a stable sort's buffer.
 #ifndef RANKGEN_STANDINGS_RANK_TABLE_H_
 #define RANKGEN_STANDINGS_RANK_TABLE_H_
 
@@ -54,6 +56,20 @@ struct RecordTally {
   std::array<std::int32_t, roster::kDifficultyCount> untied_count{};
 };
 
+/// Each player's place in display-name order (compare_names; equal names in player-index order).
+/// The roster reader leaves the table in that order, and then the places are the indices, found
+/// with one pass over the names; any other table is sorted once.
+class NameOrder {
+ public:
+  explicit NameOrder(const roster::PlayerTable& players);
+  int player_count() const { return static_cast<int>(place_.size()); }
+  /// REQUIRES: 0 <= player < player_count().
+  std::int32_t place(int player) const { return place_[static_cast<std::size_t>(player)]; }
+
+ private:
+  std::vector<std::int32_t> place_;
+};
+
 /// The points of a shared rank: 100, 97, then 98 - rank down to 1 at rank 97, and 0 from 98 on.
 std::int32_t points_for_rank(std::int32_t rank);
 
@@ -61,6 +77,8 @@ std::int32_t points_for_rank(std::int32_t rank);
 /// (compare_names) and sharing the rank and points of the first of their run. Sets player, rank
 /// and points. REQUIRES: the key of player i is in entry i, and player_count <= kMaxPlayers.
 void rank_with_points(RankTable& table, const roster::PlayerTable& players);
+/// The same with the name order of the players taken before, for a caller that ranks often.
+void rank_with_points(RankTable& table, const NameOrder& names);
 
 /// Like rank_with_points, but equal keys are ordered, larger first, by the tallies (tallies[i] of
 /// player i) untied_count of "00 Agent", untied_count of "Secret Agent", record_count of
@@ -68,6 +86,8 @@ void rank_with_points(RankTable& table, const roster::PlayerTable& players);
 /// when the key and those four tallies are equal. Sets player and rank; points are left as they
 /// were. Same REQUIRES, and one tally per player.
 void rank_with_record_tiebreak(RankTable& table, const roster::PlayerTable& players,
+                               std::span<const RecordTally> tallies);
+void rank_with_record_tiebreak(RankTable& table, const NameOrder& names,
                                std::span<const RecordTally> tallies);
 
 }  // namespace rankgen

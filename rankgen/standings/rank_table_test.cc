@@ -68,6 +68,9 @@ TEST(RankTable, RankWithPointsSharesRanksOfEqualKeys) {
       {"names equal ignoring case keep index order",
        {{"sam", 4}, {"Sam", 4}, {"SAM", 4}, {"al", 4}},
        "3:1:100 0:1:100 1:1:100 2:1:100"},
+      {"names in order, two equal ignoring case",
+       {{"al", 4}, {"SAM", 5}, {"sam", 4}, {"Sam", 4}},
+       "0:1:100 2:1:100 3:1:100 1:4:94"},
       {"one player", {{"solo", 1200}}, "0:1:100"},
   };
   for (const Case& c : cases) {

@@ -32,12 +32,13 @@ void keep_ranking(const RankTable& table, int count, bool negated, PageOrder& or
   }
 }
 
-void place_stages(const roster::PlayerTable& table, Standings& out, RankTable& work) {
+void place_stages(const roster::PlayerTable& table, const NameOrder& names, Standings& out,
+                  RankTable& work) {
   const int n = out.player_count;
   for (int s = 0; s < kStages; ++s) {
     for (int d = 0; d < kDifficulties; ++d) {
       fill_keys(work, n, [&](int i) { return table[i].difficulty[at(d)].stage_time[at(s)]; });
-      rank_with_points(work, table);
+      rank_with_points(work, names);
       PageOrder& order = out.stage_order[at(s)][at(d)];
       order.resize(at(n));
       for (int i = 0; i < n; ++i) {
@@ -54,7 +55,7 @@ void place_stages(const roster::PlayerTable& table, Standings& out, RankTable& w
       }
     }
     fill_keys(work, n, [&](int i) { return -out.players[at(i)].stage_points[at(s)].value; });
-    rank_with_points(work, table);
+    rank_with_points(work, names);
     keep_ranking(work, n, true, out.stage_points_order[at(s)],
                  [&](int i) -> Placing& { return out.players[at(i)].stage_points[at(s)]; });
   }
@@ -86,17 +87,16 @@ void find_records(const roster::PlayerTable& table, Standings& out) {
   }
 }
 
-void place_totals(Standings& out, RankTable& work) {
-  const roster::PlayerTable& table = *out.table;
+void place_totals(const NameOrder& names, Standings& out, RankTable& work) {
   const int n = out.player_count;
   auto player = [&out](int i) -> PlayerStandings& { return out.players[at(i)]; };
   for (int d = 0; d < kDifficulties; ++d) {
     fill_keys(work, n, [&](int i) { return -player(i).difficulty_points[at(d)].value; });
-    rank_with_points(work, table);
+    rank_with_points(work, names);
     keep_ranking(work, n, true, out.difficulty_points_order[at(d)],
                  [&](int i) -> Placing& { return player(i).difficulty_points[at(d)]; });
     fill_keys(work, n, [&](int i) { return player(i).difficulty_time[at(d)].value; });
-    rank_with_points(work, table);
+    rank_with_points(work, names);
     keep_ranking(work, n, false, out.difficulty_time_order[at(d)],
                  [&](int i) -> Placing& { return player(i).difficulty_time[at(d)]; });
   }
@@ -111,17 +111,16 @@ void place_totals(Standings& out, RankTable& work) {
     return sum;
   };
   fill_keys(work, n, [&](int i) { return -points_sum(i); });
-  rank_with_points(work, table);
+  rank_with_points(work, names);
   keep_ranking(work, n, true, out.overall_points_order,
                [&](int i) -> Placing& { return player(i).overall_points; });
   fill_keys(work, n, time_sum);
-  rank_with_points(work, table);
+  rank_with_points(work, names);
   keep_ranking(work, n, false, out.overall_time_order,
                [&](int i) -> Placing& { return player(i).overall_time; });
 }
 
-void place_records(Standings& out, RankTable& work) {
-  const roster::PlayerTable& table = *out.table;
+void place_records(const NameOrder& names, Standings& out, RankTable& work) {
   const int n = out.player_count;
   auto player = [&out](int i) -> PlayerStandings& { return out.players[at(i)]; };
   // A record score is 100 times the records plus the untied ones among them: more records always
@@ -143,12 +142,12 @@ void place_records(Standings& out, RankTable& work) {
     for (int d = 0; d < kDifficulties; ++d) sum += score(i, d);
     return -sum;
   });
-  rank_with_record_tiebreak(work, table, tallies);
+  rank_with_record_tiebreak(work, names, tallies);
   keep_ranking(work, n, true, out.overall_record_order,
                [&](int i) -> Placing& { return player(i).overall_record_score; });
   for (int d = 0; d < kDifficulties; ++d) {
     fill_keys(work, n, [&](int i) { return -score(i, d); });
-    rank_with_points(work, table);
+    rank_with_points(work, names);
     keep_ranking(work, n, true, out.record_order[at(d)],
                  [&](int i) -> Placing& { return player(i).record_score[at(d)]; });
   }
@@ -167,20 +166,21 @@ void compute_standings(const roster::PlayerTable& table, Standings& out) {
   }
   out.holder_list.reserve(at(out.player_count * kStages * kDifficulties));
   RankTable work;
-  place_stages(table, out, work);
+  const NameOrder names(table);
+  place_stages(table, names, out, work);
   find_records(table, out);
-  place_totals(out, work);
-  place_records(out, work);
+  place_totals(names, out, work);
+  place_records(names, out, work);
 }
 
 void rank_totals(Standings& out) {
   RankTable work;
-  place_totals(out, work);
+  place_totals(NameOrder(*out.table), out, work);
 }
 
 void rank_records(Standings& out) {
   RankTable work;
-  place_records(out, work);
+  place_records(NameOrder(*out.table), out, work);
 }
 
 }  // namespace rankgen

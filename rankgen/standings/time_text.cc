@@ -1,6 +1,7 @@
 #include "rankgen/standings/time_text.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -13,23 +14,40 @@ constexpr std::array<std::string_view, 12> month_names = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
+// Two decimal digits of 0 to 99 at `at`.
+char* put_two_digits(char* at, int value) {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+  return at + 2;
+}
+
 }  // namespace
 
 LocalClock system_local_clock() {
   return [] { return platform::local_time(std::time(nullptr)); };
 }
 
+// A page writes one time per cell, thousands per page, so the text is built by hand rather than
+// through a formatted print (which parses its format and checks the locale at every call).
 void write_time_text(platform::AtomicWriter& out, std::int32_t seconds) {
   char text[32];
-  int n;
+  char* end = text;
   if (seconds < 3600) {
-    n = std::snprintf(text, sizeof text, "%2d:%02d", static_cast<int>(seconds / 60),
-                      static_cast<int>(seconds % 60));
+    const int minutes = seconds / 60;
+    if (minutes < 10) {
+      *end++ = ' ';
+      *end++ = static_cast<char>('0' + minutes);
+    } else {
+      end = put_two_digits(end, minutes);
+    }
   } else {
-    n = std::snprintf(text, sizeof text, "%d:%02d:%02d", static_cast<int>(seconds / 3600),
-                      static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    end = std::to_chars(end, text + sizeof text, seconds / 3600).ptr;
+    *end++ = ':';
+    end = put_two_digits(end, seconds / 60 % 60);
   }
-  out.write(std::string_view(text, static_cast<std::size_t>(n)));
+  *end++ = ':';
+  end = put_two_digits(end, seconds % 60);
+  out.write(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 void write_date_stamp(platform::AtomicWriter& out, const LocalClock& clock) {
