@@ -71,22 +71,22 @@ std::string batch_line(const roster::PlayerRecord& player) {
 bool check_addresses(const roster::PlayerTable& table, std::string* err) {
   for (const roster::PlayerRecord& player : table.records) {
     if (!roster::has_page_url(player)) continue;
-    const std::string who = "Error in roster.txt: player \"" +
-                            roster::printable(player.display_name) + "\" (page id \"" +
-                            roster::printable(player.page_id) + "\") has ";
+    const std::string who = "player \"" + roster::printable(player.display_name) +
+                            "\" (page id \"" + roster::printable(player.page_id) + "\") has ";
     std::string_view fault = address_fault(player.page_url);
     if (!fault.empty()) {
-      *err = who + "page address \"" + roster::printable(player.page_url) + "\", which " +
-             std::string(fault);
+      *err = roster::roster_error(who + "page address \"" + roster::printable(player.page_url) +
+                                  "\", which " + std::string(fault));
       return false;
     }
     // Too long to quote in the message.
     const std::size_t length = batch_line(player).size();
     if (length > kLongestBatchLine) {
-      *err = who + "a page address of " + std::to_string(player.page_url.size()) +
-             " bytes, which makes a tuk2.bat line of " + std::to_string(length) +
-             " characters, beyond the command interpreter's limit of " +
-             std::to_string(kLongestBatchLine);
+      *err =
+          roster::roster_error(who + "a page address of " + std::to_string(player.page_url.size()) +
+                               " bytes, which makes a tuk2.bat line of " + std::to_string(length) +
+                               " characters, beyond the command interpreter's limit of " +
+                               std::to_string(kLongestBatchLine));
       return false;
     }
   }
@@ -152,9 +152,9 @@ void write_shell_script(const roster::PlayerTable& table, platform::AtomicWriter
   out.write("wait\n./tuk3.sh\n");
 }
 
-int fatal(const platform::MessageSink& messages, const std::string& message) {
-  messages(message + "\n");
-  return 1;
+int fatal(const platform::MessageSink& messages, std::string_view verb, std::string_view what,
+          const std::string& why) {
+  return platform::send_fatal(messages, platform::cannot(verb, what, why));
 }
 
 }  // namespace
@@ -162,15 +162,15 @@ int fatal(const platform::MessageSink& messages, const std::string& message) {
 int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSink& messages) {
   roster::PlayerTable table;
   std::string err;
-  if (!roster::read_roster(dir, &table, &err)) return fatal(messages, err);
-  if (!check_addresses(table, &err)) return fatal(messages, err);
+  if (!roster::read_roster(dir, &table, &err) || !check_addresses(table, &err)) {
+    return platform::send_fatal(messages, err);
+  }
 
   // Script temporaries that a killed fetchgen left are never used; clear them away.
   platform::remove_stale_temporaries(dir.root);
   // Both scripts have lynx write into lc/.
   if (!platform::ensure_directory(dir.path(platform::kPageDir), &err)) {
-    return fatal(messages,
-                 "Cannot create directory " + std::string(platform::kPageDir) + ": " + err);
+    return fatal(messages, "create", "directory " + std::string(platform::kPageDir), err);
   }
 
   // Both scripts are built under temporary names before either replaces its old version, so a
@@ -180,11 +180,11 @@ int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSin
   platform::AtomicWriter bat;
   platform::AtomicWriter sh;
   if (!bat.open(dir.path(bat_name), platform::LineEnd::kCrLf, 0666, &err)) {
-    return fatal(messages, "Cannot create " + std::string(bat_name) + ": " + err);
+    return fatal(messages, "create", bat_name, err);
   }
   if (kWritesShellScript &&
       !sh.open(dir.path(sh_name), platform::LineEnd::kPlatform, kShellScriptMode, &err)) {
-    return fatal(messages, "Cannot create " + std::string(sh_name) + ": " + err);
+    return fatal(messages, "create", sh_name, err);
   }
   write_batch_script(table, bat);
   if (kWritesShellScript) write_shell_script(table, sh);
@@ -192,16 +192,16 @@ int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSin
   // Both are complete on disk before either is put in place, so a full disk leaves both old
   // scripts as they were.
   if (!bat.finish(&err)) {
-    return fatal(messages, "Cannot write " + std::string(bat_name) + ": " + err);
+    return fatal(messages, "write", bat_name, err);
   }
   if (kWritesShellScript && !sh.finish(&err)) {
-    return fatal(messages, "Cannot write " + std::string(sh_name) + ": " + err);
+    return fatal(messages, "write", sh_name, err);
   }
   if (!bat.commit(&err)) {
-    return fatal(messages, "Cannot write " + std::string(bat_name) + ": " + err);
+    return fatal(messages, "write", bat_name, err);
   }
   if (kWritesShellScript && !sh.commit(&err)) {
-    return fatal(messages, "Cannot write " + std::string(sh_name) + ": " + err);
+    return fatal(messages, "write", sh_name, err);
   }
   return 0;
 }

@@ -1,19 +1,13 @@
 #include "fetchgen/fetch_script.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
 #endif
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,29 +17,9 @@
 namespace fetchgen {
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void put_file(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// The names in `dir`, hidden ones (temporary files) included.
-std::set<std::string> entries(const std::string& dir) {
-  std::set<std::string> names;
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return names;
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  ::closedir(d);
-  return names;
-}
+using platform::entries;
+using platform::read_file;
+using platform::write_file;
 
 // "p00", "p01", ...: page ids and names in file order.
 std::string numbered_id(std::size_t i) { return (i < 10 ? "p0" : "p") + std::to_string(i); }
@@ -58,7 +32,7 @@ std::string entry(const std::string& id, const std::string& name, const std::str
 class FetchScript : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = platform::fresh_test_dir();
+    root_ = test_dir_.root();
     dir_.root = root_;
   }
 
@@ -70,21 +44,22 @@ class FetchScript : public ::testing::Test {
     return write_fetch_scripts(dir_, [this](std::string_view text) { messages_ += text; });
   }
 
+  const platform::TestDir test_dir_;
   std::string root_;
   platform::WorkDir dir_;
   std::string messages_;
 };
 
 TEST_F(FetchScript, AwkwardAddressesMatchTheGoldenScripts) {
-  put_file(path("roster.txt"), slurp(TEST_SOURCE_DIR "/testdata/roster.txt"));
+  write_file(path("roster.txt"), read_file(TEST_SOURCE_DIR "/testdata/roster.txt"));
   ASSERT_EQ(run(), 0) << messages_;
   EXPECT_EQ(messages_, "");
-  EXPECT_EQ(slurp(path("tuk2.bat")), slurp(TEST_SOURCE_DIR "/testdata/tuk2.bat"));
+  platform::expect_golden(read_file(path("tuk2.bat")), TEST_SOURCE_DIR "/testdata/tuk2.bat");
   if (!kWritesShellScript) {  // Windows: the batch script alone
     EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "lc"}));
     return;
   }
-  EXPECT_EQ(slurp(path("tuk2.sh")), slurp(TEST_SOURCE_DIR "/testdata/tuk2.sh"));
+  platform::expect_golden(read_file(path("tuk2.sh")), TEST_SOURCE_DIR "/testdata/tuk2.sh");
   EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh", "lc"}));
 #ifndef _WIN32
   mode_t mask = ::umask(0);
@@ -98,11 +73,11 @@ TEST_F(FetchScript, AwkwardAddressesMatchTheGoldenScripts) {
 TEST_F(FetchScript, RosterWithoutAddressesGivesTheBareScripts) {
   for (const std::string& roster :
        {std::string(""), std::string("-1\n"), entry("a", "A", "---") + entry("b", "B", "---")}) {
-    put_file(path("roster.txt"), roster);
+    write_file(path("roster.txt"), roster);
     ASSERT_EQ(run(), 0) << messages_;
-    EXPECT_EQ(slurp(path("tuk2.bat")), "cd lynx\r\ncd ..\r\ntuk3.bat\r\n") << roster;
+    EXPECT_EQ(read_file(path("tuk2.bat")), "cd lynx\r\ncd ..\r\ntuk3.bat\r\n") << roster;
     EXPECT_EQ(
-        slurp(path("tuk2.sh")),
+        read_file(path("tuk2.sh")),
         kWritesShellScript
             ? "#!/bin/sh\n# Written by fetchgen: fetches the players' pages into lc/, up to 8 "
               "at a time, then runs tuk3.sh.\nwait\n./tuk3.sh\n"
@@ -155,11 +130,11 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
   };
   for (bool old_scripts : {false, true}) {
     for (const auto& c : cases) {
-      platform::make_empty_dir(root_);
-      put_file(path("roster.txt"), c.roster);
+      test_dir_.clear();
+      write_file(path("roster.txt"), c.roster);
       if (old_scripts) {
-        put_file(path("tuk2.bat"), "old bat");
-        put_file(path("tuk2.sh"), "old sh");
+        write_file(path("tuk2.bat"), "old bat");
+        write_file(path("tuk2.sh"), "old sh");
       }
       std::set<std::string> before = entries(root_);
       EXPECT_EQ(run(), 1) << c.roster;
@@ -167,8 +142,8 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
       EXPECT_EQ(messages_.find('\n'), messages_.size() - 1) << messages_;
       EXPECT_EQ(entries(root_), before) << c.roster;
       if (old_scripts) {
-        EXPECT_EQ(slurp(path("tuk2.bat")), "old bat");
-        EXPECT_EQ(slurp(path("tuk2.sh")), "old sh");
+        EXPECT_EQ(read_file(path("tuk2.bat")), "old bat");
+        EXPECT_EQ(read_file(path("tuk2.sh")), "old sh");
       }
     }
   }
@@ -177,9 +152,9 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
 // "lynx -source "" >..\lc\l.htm" takes 28 characters around the address.
 TEST_F(FetchScript, LineAtTheInterpretersLimitIsWritten) {
   for (const std::string& url : {std::string(8163, 'a'), std::string(2040, '\xC8') + "abc"}) {
-    put_file(path("roster.txt"), entry("l", "Long", url));
+    write_file(path("roster.txt"), entry("l", "Long", url));
     ASSERT_EQ(run(), 0) << messages_;
-    const std::string script = slurp(path("tuk2.bat"));
+    const std::string script = read_file(path("tuk2.bat"));
     const std::size_t start = script.find("lynx -source");
     EXPECT_EQ(script.find("\r\n", start) - start, 8191u);
   }
@@ -192,7 +167,7 @@ TEST_F(FetchScript, MissingRosterIsAnError) {
 }
 
 TEST_F(FetchScript, ScriptThatCannotBeWrittenIsNamed) {
-  put_file(path("roster.txt"), entry("a", "A", "http://x/"));
+  write_file(path("roster.txt"), entry("a", "A", "http://x/"));
   // A directory in the place of the batch script: neither script changes.
   ASSERT_TRUE(platform::ensure_directory(path("tuk2.bat")));
   EXPECT_EQ(run(), 1);
@@ -211,35 +186,35 @@ TEST_F(FetchScript, ScriptThatCannotBeWrittenIsNamed) {
 // Both scripts have lynx write into lc/, so fetchgen makes it; where it cannot, no script is
 // written, since every fetch would fail.
 TEST_F(FetchScript, MakesThePageFolder) {
-  put_file(path("roster.txt"), entry("a", "A", "http://x/"));
+  write_file(path("roster.txt"), entry("a", "A", "http://x/"));
   ASSERT_EQ(run(), 0) << messages_;
   EXPECT_EQ(entries(path("lc")), std::set<std::string>{});
-  put_file(path("lc/a.htm"), "kept");
+  write_file(path("lc/a.htm"), "kept");
   ASSERT_EQ(run(), 0) << messages_;
-  EXPECT_EQ(slurp(path("lc/a.htm")), "kept");
+  EXPECT_EQ(read_file(path("lc/a.htm")), "kept");
 
-  platform::make_empty_dir(root_);
-  put_file(path("roster.txt"), entry("a", "A", "http://x/"));
-  put_file(path("lc"), "a file");
-  put_file(path("tuk2.sh"), "old sh");
+  test_dir_.clear();
+  write_file(path("roster.txt"), entry("a", "A", "http://x/"));
+  write_file(path("lc"), "a file");
+  write_file(path("tuk2.sh"), "old sh");
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_, "Cannot create directory lc: Not a directory\n");
   EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "lc", "tuk2.sh"}));
-  EXPECT_EQ(slurp(path("tuk2.sh")), "old sh");
+  EXPECT_EQ(read_file(path("tuk2.sh")), "old sh");
 }
 
 // The temporaries of a fetchgen that was killed while it wrote are cleared by the next run; those
 // of a running writer and files that only look alike stay.
 TEST_F(FetchScript, ClearsTheTemporariesOfKilledRuns) {
-  put_file(path("roster.txt"), entry("a", "A", "http://x/"));
+  write_file(path("roster.txt"), entry("a", "A", "http://x/"));
   const std::string dead = "2147483646";  // far above any pid the kernel hands out
   const std::string live = std::to_string(platform::current_process_id());
   const std::set<std::string> stale = {".tmp-" + dead + "-0", ".tmp-" + dead + "-17",
                                        ".tuk2.bat.tmp-" + dead + "-0"};
   const std::set<std::string> kept = {".tmp-" + live + "-3", ".tmp-" + dead + "-x",
                                       "notes.tmp-" + dead + "-0", ".tmp-keep"};
-  for (const std::string& name : stale) put_file(path(name), "stale");
-  for (const std::string& name : kept) put_file(path(name), "keep");
+  for (const std::string& name : stale) write_file(path(name), "stale");
+  for (const std::string& name : kept) write_file(path(name), "keep");
   ASSERT_EQ(run(), 0) << messages_;
   std::set<std::string> want = kept;
   want.insert({"roster.txt", "tuk2.bat", "lc"});
@@ -298,16 +273,16 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
     roster += entry(odd_ids[i], "q" + std::to_string(i), "http://odd/" + odd_ids[i]);
   }
   roster += entry("nopage", "nopage", "---");
-  put_file(path("roster.txt"), roster);
+  write_file(path("roster.txt"), roster);
   ASSERT_EQ(run(), 0) << messages_;
 
-  std::string bin = root_ + "_bin";
-  platform::make_empty_dir(bin);
+  const platform::TestDir bin_dir("_bin");
+  const std::string& bin = bin_dir.root();
   // The stand-in's page is its arguments, one per line. It takes a moment, so that a hand-over
   // that did not wait for every fetch would find pages missing.
-  put_file(bin + "/lynx", "#!/bin/sh\nsleep 0.1\nprintf '%s\\n' \"$@\"\n");
+  write_file(bin + "/lynx", "#!/bin/sh\nsleep 0.1\nprintf '%s\\n' \"$@\"\n");
   // tuk3.sh keeps a copy of lc/ as it finds it.
-  put_file(path("tuk3.sh"), "#!/bin/sh\ncp -R lc '" + bin + "/seen_by_tuk3'\n");
+  write_file(path("tuk3.sh"), "#!/bin/sh\ncp -R lc '" + bin + "/seen_by_tuk3'\n");
   ASSERT_EQ(::chmod((bin + "/lynx").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(path("tuk3.sh").c_str(), 0755), 0);
 
@@ -321,8 +296,8 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
   for (const auto& [page, address] : want) {
     want_pages.insert(page);
     const std::string args = "-source\n-connect_timeout=30\n-read_timeout=60\n" + address + "\n";
-    EXPECT_EQ(slurp(path("lc/") + page), args) << address;
-    EXPECT_EQ(slurp(bin + "/seen_by_tuk3/" + page), args) << address;
+    EXPECT_EQ(read_file(path("lc/") + page), args) << address;
+    EXPECT_EQ(read_file(bin + "/seen_by_tuk3/" + page), args) << address;
   }
   EXPECT_EQ(entries(path("lc")), want_pages);
   EXPECT_EQ(entries(bin + "/seen_by_tuk3"), want_pages);
@@ -330,38 +305,20 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
             (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh", "tuk3.sh", "lc"}));
   EXPECT_EQ(entries(bin), (std::set<std::string>{"lynx", "seen_by_tuk3"}));
   // The fetches run in eight lanes in the background.
-  std::string script = slurp(path("tuk2.sh"));
+  std::string script = read_file(path("tuk2.sh"));
   std::size_t lanes = 0;
   for (std::size_t at = 0; (at = script.find("\n(\n", at)) != std::string::npos; ++at) ++lanes;
   EXPECT_EQ(lanes, 8u);
-  std::filesystem::remove_all(bin);
 }
 
 // Runs the program in `dir` with `args` through the system's command interpreter; returns its
 // exit status and sets *out to its output (read as text: line ends as a line feed).
 int run_program(const std::string& dir, const std::string& args, std::string* out) {
-  const std::string program = std::filesystem::absolute(FETCHGEN_PROGRAM).make_preferred().string();
-#ifdef _WIN32
-  std::string command = "cd /d \"" + dir + "\" && \"" + program + "\" " + args;
-  FILE* pipe = ::_popen(command.c_str(), "r");
-#else
-  std::string command = "cd '" + dir + "' && '" + program + "' " + args;
-  FILE* pipe = ::popen(command.c_str(), "r");
-#endif
-  if (pipe == nullptr) return -1;
-  out->clear();
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out->append(buf, n);
-#ifdef _WIN32
-  return ::_pclose(pipe);
-#else
-  int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+  return platform::run_program_in(dir, TESTED_PROGRAM, args, out);
 }
 
 TEST_F(FetchScript, CommandLine) {
-  put_file(path("roster.txt"), entry("a", "A", "http://x/"));
+  write_file(path("roster.txt"), entry("a", "A", "http://x/"));
   std::string out;
   EXPECT_EQ(run_program(root_, "--version", &out), 0);
   EXPECT_EQ(out, "fetchgen " RANKGEN_VERSION "\n");
@@ -376,7 +333,7 @@ TEST_F(FetchScript, CommandLine) {
 
   EXPECT_EQ(run_program(root_, "", &out), 0) << out;
   EXPECT_EQ(out, "");
-  EXPECT_EQ(slurp(path("tuk2.bat")),
+  EXPECT_EQ(read_file(path("tuk2.bat")),
             "cd lynx\r\nlynx -source \"http://x/\" >..\\lc\\a.htm\r\n"
             "cd ..\r\ntuk3.bat\r\n");
 }

@@ -1,12 +1,9 @@
 // fetchgen: writes the script that downloads the players' times pages. See --help.
-#include <cstdio>
-#include <cstring>
-
 #include "fetchgen/fetch_script.h"
+#include "platform/command_line.h"
 
 namespace {
 
-constexpr char kUsage[] = "Usage: fetchgen [--help | --version]\n";
 constexpr char kHelp[] =
     "Run in the community's working directory. Reads roster.txt and writes tuk2.bat (and, on\n"
     "POSIX, the executable tuk2.sh), which downloads every player's page address with lynx into\n"
@@ -20,18 +17,9 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("fetchgen %s\n", RANKGEN_VERSION);
-    return 0;
-  }
-  if (argc != 1) {
-    std::fputs(kUsage, stdout);
-    return 2;
+  if (auto status =
+          platform::handle_command_line(argc, argv, {"fetchgen", RANKGEN_VERSION, kHelp})) {
+    return *status;
   }
   return fetchgen::write_fetch_scripts(platform::WorkDir{}, platform::standard_output_sink());
 }

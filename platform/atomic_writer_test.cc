@@ -1,13 +1,10 @@
 #include "platform/atomic_writer.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,19 +17,12 @@
 namespace platform {
 namespace {
 
-int entries(const std::string& dir) {
-  int n = 0;
-  DIR* d = opendir(dir.c_str());
-  while (dirent* e = readdir(d)) n += e->d_name[0] != '.' || std::string(e->d_name).size() > 2;
-  closedir(d);
-  return n;
-}
-
 // The path is joined with the system's own separator, which the temporary name must split at.
 TEST(AtomicWriter, TargetChangesOnlyOnCommit) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   std::string path = join_path(dir, "page.htm");
-  std::ofstream(path) << "old";
+  write_file(path, "old");
   for (std::string text : {"new ", "newer "}) {  // the second commit replaces what the first wrote
     std::string before = read_file(path);
     AtomicWriter out;
@@ -44,25 +34,27 @@ TEST(AtomicWriter, TargetChangesOnlyOnCommit) {
     ASSERT_TRUE(out.commit());
     // The system's own line end, whatever the C runtime makes of a line feed.
     EXPECT_EQ(read_file(path), text + "-42" + (kIsWindows ? "\r\n" : "\n"));
-    EXPECT_EQ(entries(dir), 1);  // no temporary file stays behind
+    EXPECT_EQ(entries(dir).size(), 1u);  // no temporary file stays behind
   }
 }
 
 TEST(AtomicWriter, DiscardKeepsTheOldFileAndLeavesNothing) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   std::string path = dir + "/x.bak";
-  std::ofstream(path) << "old";
+  write_file(path, "old");
   {
     AtomicWriter out;
     ASSERT_TRUE(out.open(path));
     out.write(std::string(200000, 'y'));  // several buffers reach the temporary file
   }
   EXPECT_EQ(read_file(path), "old");
-  EXPECT_EQ(entries(dir), 1);
+  EXPECT_EQ(entries(dir).size(), 1u);
 }
 
 TEST(AtomicWriter, CrLfLineEndsForCommandScripts) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   AtomicWriter out;
   ASSERT_TRUE(out.open(dir + "/tuk2.bat", LineEnd::kCrLf));
   out.write("cd lynx\ncd ..\n");
@@ -81,7 +73,8 @@ TEST(AtomicWriter, MissingDirectoryIsAnError) {
 }
 
 TEST(AtomicWriter, TemporariesOfDeadProcessesAreRemoved) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   // pid 2^31-2 is far above any pid the kernel hands out, so it is never running.
   const std::string dead = std::to_string(2147483646);
   const std::string live = std::to_string(current_process_id());
@@ -111,31 +104,29 @@ TEST(AtomicWriter, TemporariesOfDeadProcessesAreRemoved) {
     EXPECT_EQ(read_file(dir + "/" + c.name), c.removed ? "" : "x") << c.name;
     kept += !c.removed;
   }
-  EXPECT_EQ(entries(dir), kept);
+  EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kept));
 }
 
 // The temporary file must fit wherever its target fits, also beside a target whose name takes all
 // 255 bytes a name may have; and it stays in the target's folder, so the rename is atomic.
 TEST(AtomicWriter, TemporaryNameFitsBesideTheLongestTarget) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   for (std::size_t length : {1u, 254u, 255u}) {
     std::string path = dir + "/" + std::string(length, 'n');
     AtomicWriter out;
     std::string err;
     ASSERT_TRUE(out.open(path, LineEnd::kPlatform, 0666, &err)) << length << ": " << err;
     out.write("text");
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
+    for (const std::string& name : entries(dir)) {
       if (name.rfind(".tmp-", 0) == 0) {
         EXPECT_LE(name.size(), 30u) << name;
       }
     }
-    closedir(d);
     ASSERT_TRUE(out.commit(&err)) << length << ": " << err;
     EXPECT_EQ(read_file(path), "text");
   }
-  EXPECT_EQ(entries(dir), 3);
+  EXPECT_EQ(entries(dir).size(), 3u);
 }
 
 // A virus scanner or a web server may hold a page or saved file open for a moment: reading it and
@@ -144,7 +135,8 @@ TEST(HeldFile, IsReadAndReplacedOnceTheOtherProgramLetsGo) {
 #ifndef _WIN32
   GTEST_SKIP() << "only Windows keeps a file that is open elsewhere from being opened or replaced";
 #else
-  const std::string path = join_path(fresh_test_dir(), "p.bak");
+  const TestDir test_dir;
+  const std::string path = test_dir.path("p.bak");
   write_file(path, "old");
   auto hold = [&path] {
     HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -188,23 +180,25 @@ TEST(HeldFile, IsReadAndReplacedOnceTheOtherProgramLetsGo) {
 
 // A run may hold many files in one folder open at once; each gets a temporary of its own.
 TEST(AtomicWriter, ManyOpenWritersInOneFolder) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   constexpr int kWriters = 300;
   std::vector<AtomicWriter> out(kWriters);
   for (int i = 0; i < kWriters; ++i) {
     ASSERT_TRUE(out[i].open(dir + "/p" + std::to_string(i % 150) + (i < 150 ? ".htm" : ".bak")));
     out[i].write_int(i);
   }
-  EXPECT_EQ(entries(dir), kWriters);
+  EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kWriters));
   for (AtomicWriter& w : out) ASSERT_TRUE(w.commit());
-  EXPECT_EQ(entries(dir), kWriters);
+  EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kWriters));
   EXPECT_EQ(read_file(dir + "/p7.bak"), "157");
 }
 
 TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   EXPECT_TRUE(ensure_directory(dir));
-  std::ofstream(dir + "/f") << "x";
+  write_file(dir + "/f", "x");
   std::string err;
   EXPECT_FALSE(ensure_directory(dir + "/f", &err));
   EXPECT_FALSE(err.empty());
@@ -213,7 +207,8 @@ TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {
 // A file that "holds" the text is left alone by its writer, so a wrong yes would lose a change:
 // every byte, the length either way and the line ends must count.
 TEST(FileHoldsText, OnlyTheExactBytesCount) {
-  std::string dir = fresh_test_dir();
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
   std::string path = dir + "/p.bak";
   const std::string text = " 1. 53 61 1200\n 2. 70 80 90\n";
   const std::string crlf = " 1. 53 61 1200\r\n 2. 70 80 90\r\n";

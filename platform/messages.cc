@@ -11,4 +11,27 @@ MessageSink standard_output_sink() {
   };
 }
 
+void send(const MessageSink& sink, std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 1);
+  line += text;
+  line += '\n';
+  sink(line);
+}
+
+int send_fatal(const MessageSink& sink, std::string_view text) {
+  send(sink, text);
+  return 1;
+}
+
+std::string cannot(std::string_view verb, std::string_view what, std::string_view reason) {
+  std::string text = "Cannot ";
+  text += verb;
+  text += ' ';
+  text += what;
+  text += ": ";
+  text += reason;
+  return text;
+}
+
 }  // namespace platform

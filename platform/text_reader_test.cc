@@ -25,8 +25,9 @@ std::string read_all_by_blocks(TextReader& in) {
   return out;
 }
 
-std::string temp_file(const std::string& content) {
-  std::string path = fresh_test_dir() + "/text.txt";
+// `content` in a file of `dir`; returns its path.
+std::string temp_file(const TestDir& dir, const std::string& content) {
+  std::string path = dir.path("text.txt");
   write_file(path, content);
   return path;
 }
@@ -51,6 +52,7 @@ const Case kCases[] = {
 };
 
 TEST(TextReader, MemoryAndFileGiveTheSameText) {
+  const TestDir test_dir;
   for (const Case& c : kCases) {
     TextReader mem;
     mem.open_memory(c.raw);
@@ -59,15 +61,16 @@ TEST(TextReader, MemoryAndFileGiveTheSameText) {
     EXPECT_EQ(read_all_by_blocks(mem), c.text) << c.raw;
 
     TextReader file;
-    ASSERT_TRUE(file.open(temp_file(c.raw)));
+    ASSERT_TRUE(file.open(temp_file(test_dir, c.raw)));
     EXPECT_EQ(read_all_by_bytes(file), c.text) << c.raw;
-    file.close();  // Windows removes no file that is open
-    ASSERT_TRUE(file.open(temp_file(c.raw)));
+    file.close();  // Windows replaces no file that is open
+    ASSERT_TRUE(file.open(temp_file(test_dir, c.raw)));
     EXPECT_EQ(read_all_by_blocks(file), c.text) << c.raw;
   }
 }
 
 TEST(TextReader, CarriageReturnsAcrossManyBlocks) {
+  const TestDir test_dir;
   // Longer than several blocks, so that dropping carriage returns meets block ends.
   std::string raw, text;
   for (int i = 0; i < 200000; ++i) {
@@ -75,7 +78,7 @@ TEST(TextReader, CarriageReturnsAcrossManyBlocks) {
     text += "line\n";
   }
   TextReader in;
-  ASSERT_TRUE(in.open(temp_file(raw)));
+  ASSERT_TRUE(in.open(temp_file(test_dir, raw)));
   EXPECT_EQ(read_all_by_blocks(in), text);
 }
 
@@ -83,6 +86,7 @@ TEST(TextReader, CarriageReturnsAcrossManyBlocks) {
 // byte by byte; both must give what the memory reader (which serves the text between carriage
 // returns as it stands) gives, wherever the bytes fall within a step.
 TEST(TextReader, BothWaysOfSearchingAgreeOnRandomFiles) {
+  const TestDir test_dir;
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {
     std::string raw(rng() % 100, 'a');
@@ -92,7 +96,7 @@ TEST(TextReader, BothWaysOfSearchingAgreeOnRandomFiles) {
     TextReader mem;
     mem.open_memory(raw);
     const std::string want = read_all_by_blocks(mem);
-    const std::string path = temp_file(raw);
+    const std::string path = temp_file(test_dir, raw);
     for (ByteSearch how : {ByteSearch::kVector, ByteSearch::kPortable}) {
       TextReader file;
       file.set_byte_search(how);
@@ -121,9 +125,10 @@ TEST(TextReader, LinesKnowWhetherALineFeedEndedThem) {
 }
 
 TEST(TextReader, LongLineIsReadWhole) {
+  const TestDir test_dir;
   std::string raw(300000, 'x');
   TextReader in;
-  ASSERT_TRUE(in.open(temp_file(raw + "\r\nend")));
+  ASSERT_TRUE(in.open(temp_file(test_dir, raw + "\r\nend")));
   std::string line;
   bool lf = false;
   ASSERT_TRUE(in.read_line(&line, &lf));
@@ -135,7 +140,8 @@ TEST(TextReader, NamedPipeIsNotRead) {
   GTEST_SKIP() << "Windows has no named pipe that stands in a folder as a file";
 #else
   // A named pipe would block the run.
-  std::string fifo = fresh_test_dir() + "/page.htm";
+  const TestDir test_dir;
+  std::string fifo = test_dir.path("page.htm");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   TextReader in;
   std::string err;

@@ -1,13 +1,10 @@
 // rankgen: turns the players' times pages into the ranking site. See --help.
-#include <cstdio>
-#include <cstring>
-
+#include "platform/command_line.h"
 #include "rankgen/run/run.h"
 
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: rankgen [--help | --version]\n"
     "Run in the community's working directory. Reads roster.txt, the players' pages lc/ID.htm\n"
     "(or their saved times lc/ID.bak) and the templates roster.bak, stage.bak, diff.bak,\n"
     "elite.bak, elite2.bak and leaders.bak; rewrites lc/ID.bak after every good reading and\n"
@@ -19,17 +16,9 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("rankgen %s\n", RANKGEN_VERSION);
-    return 0;
-  }
-  if (argc != 1) {
-    std::fputs("Usage: rankgen [--help | --version]\n", stdout);
-    return 2;
+  if (auto status =
+          platform::handle_command_line(argc, argv, {"rankgen", RANKGEN_VERSION, kHelp})) {
+    return *status;
   }
   rankgen::RunOptions options;
   options.messages = platform::standard_output_sink();

@@ -12,6 +12,14 @@ unsigned char fold(char c) {
 
 }  // namespace
 
+void sum_total_times(PlayerRecord& player) {
+  for (DifficultyBlock& block : player.difficulty) {
+    std::int64_t total = 0;
+    for (std::int32_t t : block.stage_time) total += t;
+    block.total_time = static_cast<std::int32_t>(total);
+  }
+}
+
 int compare_names(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {

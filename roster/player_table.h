@@ -52,6 +52,11 @@ inline bool has_page_url(const PlayerRecord& player) { return player.page_url !=
 /// True when the player gave an e-mail address (anything but exactly "???").
 inline bool has_email(const PlayerRecord& player) { return player.email != kNoEmail; }
 
+/// Sets the total_time of each of the player's blocks to the sum of its stage times. The sum is
+/// taken in 64 bits and kept modulo 2^32, so that times near the int32 limit (a saved file may hold
+/// any number) cannot overflow.
+void sum_total_times(PlayerRecord& player);
+
 /// Sorts the records by display name with compare_names. Stable: players whose names compare
 /// equal keep their roster file order, so two runs on the same files give the same pages.
 void sort_by_display_name(PlayerTable& table);

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "platform/messages.h"
 #include "platform/text_reader.h"
 
 namespace roster {
 namespace {
-
-constexpr std::string_view kRosterError = "Error in roster.txt";
 
 // Some editors begin a UTF-8 file with this mark; it is not text of the first line.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -68,15 +67,15 @@ class PageIdRegister {
     auto [it, added] = first_entry_.emplace(std::move(key), entry);
     if (added) return true;
     const PlayerRecord& earlier = table[it->second - 1];
-    std::string both = std::string(kRosterError) + ": entries " + std::to_string(it->second) +
-                       " (\"" + printable(earlier.display_name) + "\") and " +
-                       std::to_string(entry) + " (\"" + printable(player.display_name) + "\") ";
+    std::string both = "entries " + std::to_string(it->second) + " (\"" +
+                       printable(earlier.display_name) + "\") and " + std::to_string(entry) +
+                       " (\"" + printable(player.display_name) + "\") ";
     if (earlier.page_id == player.page_id) {
-      *err = both + "have the same page id \"" + printable(player.page_id) + "\"";
+      *err = roster_error(both + "have the same page id \"" + printable(player.page_id) + "\"");
     } else {
-      *err = both + "have page ids \"" + printable(earlier.page_id) + "\" and \"" +
-             printable(player.page_id) +
-             "\", which differ only in letter case: on Windows they name one file";
+      *err = roster_error(both + "have page ids \"" + printable(earlier.page_id) + "\" and \"" +
+                          printable(player.page_id) +
+                          "\", which differ only in letter case: on Windows they name one file");
     }
     return false;
   }
@@ -105,26 +104,25 @@ bool read_entries(platform::TextReader& in, const platform::FileNameRules& names
     }
     if (line == "-1" || !whole) break;
     if (line.empty()) {
-      *err = std::string(kRosterError);
+      *err = roster_error();
       return false;
     }
     if (table->player_count() == kMaxPlayers) {
-      *err = std::string(kRosterError) + ": more than " + std::to_string(kMaxPlayers) +
-             " players (the most the ranking can hold)";
+      *err = roster_error("more than " + std::to_string(kMaxPlayers) +
+                          " players (the most the ranking can hold)");
       return false;
     }
     int entry = table->player_count() + 1;
     if (!is_plain_page_id(line)) {
-      *err = std::string(kRosterError) + ": entry " + std::to_string(entry) + " has page id \"" +
-             printable(line) +
-             "\", which is not a plain file name (letters, digits, \"_\", \"-\" and \".\", "
-             "not starting with \".\")";
+      *err = roster_error("entry " + std::to_string(entry) + " has page id \"" + printable(line) +
+                          "\", which is not a plain file name (letters, digits, \"_\", \"-\" "
+                          "and \".\", not starting with \".\")");
       return false;
     }
     std::string fault = page_id_fault(line, names);
     if (!fault.empty()) {
-      *err = std::string(kRosterError) + ": entry " + std::to_string(entry) + " has page id \"" +
-             printable(line) + "\", " + fault;
+      *err = roster_error("entry " + std::to_string(entry) + " has page id \"" + printable(line) +
+                          "\", " + fault);
       return false;
     }
     PlayerRecord& player = table->records.emplace_back();
@@ -143,7 +141,7 @@ bool read_entries(platform::TextReader& in, const platform::FileNameRules& names
     if (!page_ids.add(*table, entry, err)) return false;
   }
   if (in.failed()) {
-    *err = "Cannot read roster.txt: read error";
+    *err = platform::cannot("read", platform::kRosterFile, platform::kReadError);
     return false;
   }
   sort_by_display_name(*table);
@@ -158,7 +156,7 @@ bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* 
   std::string why;
   if (!in.open(dir.path(platform::kRosterFile), &why)) {
     table->records.clear();
-    *err = "Cannot read roster.txt: " + why;
+    *err = platform::cannot("read", platform::kRosterFile, why);
     return false;
   }
   return read_entries(in, names, table, err);
@@ -169,6 +167,16 @@ bool read_roster_text(std::string_view text, PlayerTable* table, std::string* er
   platform::TextReader in;
   in.open_memory(text);
   return read_entries(in, names, table, err);
+}
+
+std::string roster_error(std::string_view fault) {
+  std::string text = "Error in ";
+  text += platform::kRosterFile;
+  if (!fault.empty()) {
+    text += ": ";
+    text += fault;
+  }
+  return text;
 }
 
 std::string printable(std::string_view text) {

@@ -6,6 +6,7 @@
 #define ROSTER_ROSTER_READER_H_
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_names.h"
 #include "roster/player_table.h"
@@ -26,6 +27,10 @@ bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* 
 /// The same rules on a roster held in memory (tests and fuzzing).
 bool read_roster_text(std::string_view text, PlayerTable* table, std::string* err,
                       const platform::FileNameRules& names = platform::kFileNameRules);
+
+/// The message on a roster that cannot be used: "Error in roster.txt", followed by ": FAULT"
+/// when `fault` is not empty.
+std::string roster_error(std::string_view fault = {});
 
 /// `text` with every byte outside printable ASCII written as \xNN, for quoting outside input in a
 /// message line.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/test_dir.h"
@@ -318,8 +316,8 @@ TEST(RosterReader, HoldsAtMostAThousandPlayers) {
 }
 
 TEST(RosterReader, ReadsTheFileInTheWorkingDirectory) {
-  std::string root = platform::fresh_test_dir();
-  platform::WorkDir dir{root};
+  const platform::TestDir test_dir;
+  const platform::WorkDir dir = test_dir.work_dir();
   PlayerTable table;
   std::string err;
 
@@ -327,8 +325,8 @@ TEST(RosterReader, ReadsTheFileInTheWorkingDirectory) {
   EXPECT_NE(err.find("roster.txt"), std::string::npos) << err;
   EXPECT_EQ(err.find('\n'), std::string::npos) << err;
 
-  std::ofstream(dir.path("roster.txt"), std::ios::binary)
-      << "zed\r\nZed\r\na\r\nc\r\nu\r\ne\r\nm\r\n-\r\n" + entry("amy") + "-1\r\n";
+  platform::write_file(dir.path("roster.txt"),
+                       "zed\r\nZed\r\na\r\nc\r\nu\r\ne\r\nm\r\n-\r\n" + entry("amy") + "-1\r\n");
   ASSERT_TRUE(read_roster(dir, &table, &err)) << err;
   EXPECT_EQ(ids(table), "amy,zed");
   EXPECT_EQ(table[1].display_name, "Zed");

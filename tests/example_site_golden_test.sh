@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole run on the example community against its golden copy: every page, every saved times
 # file and the messages, byte for byte, with the date stamps masked.
-# Usage: example_site_golden_test.sh BUILD SOURCE [--update]   (--update rewrites the golden copy)
+# Usage: example_site_golden_test.sh BUILD SOURCE. With RANKGEN_UPDATE_GOLDEN set (not empty), the
+# switch every golden comparison of the suite reads, the golden copy is rewritten instead.
 # The environment's RUN and EXE, when set, are the command that runs a program of the build (wine,
 # for a Windows cross build) and the programs' file name suffix (.exe). With LINE_END=crlf (a
 # Windows build) every line written must end with CR LF, and is compared as a line feed.
@@ -37,7 +38,7 @@ done
 cp lc/*.bak "$work/actual/lc/"
 cp messages.txt "$work/actual/"
 
-if [ "${3:-}" = "--update" ]; then
+if [ -n "${RANKGEN_UPDATE_GOLDEN:-}" ]; then
   rm -rf "$golden"
   mkdir -p "$golden"
   cp -R "$work/actual/." "$golden/"

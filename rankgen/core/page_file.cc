@@ -1,5 +1,7 @@
 #include "rankgen/core/page_file.h"
 
+#include "platform/messages.h"
+
 namespace rankgen {
 
 PageFile::PageFile(TemplateExpander& expander, const platform::WorkDir& dir,
@@ -16,11 +18,11 @@ PageFile::~PageFile() {
 bool PageFile::open(std::string* err) {
   std::string why;
   if (!in_.open(dir_.path(template_name_), &why)) {
-    *err = "Cannot read template " + template_name_ + ": " + why;
+    *err = platform::cannot("read", "template " + template_name_, why);
     return false;
   }
   if (!out_.open(dir_.path(page_name_), platform::LineEnd::kPlatform, 0666, &why)) {
-    *err = "Cannot create page " + page_name_ + ": " + why;
+    *err = platform::cannot("create", "page " + page_name_, why);
     return false;
   }
   expander_.attach(&in_, &out_);
@@ -39,7 +41,7 @@ bool PageFile::finish(std::string* err) {
   attached_ = false;
   if (in_.failed()) {
     out_.discard();
-    *err = "Cannot read template " + template_name_ + ": read error";
+    *err = platform::cannot("read", "template " + template_name_, platform::kReadError);
     return false;
   }
   if (short_of_points_) {
@@ -50,7 +52,7 @@ bool PageFile::finish(std::string* err) {
   }
   std::string why;
   if (!out_.commit(&why)) {
-    *err = "Cannot write page " + page_name_ + ": " + why;
+    *err = platform::cannot("write", "page " + page_name_, why);
     return false;
   }
   return true;

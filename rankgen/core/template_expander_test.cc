@@ -24,7 +24,8 @@ struct Page {
 
 class ExpanderTest : public ::testing::Test {
  protected:
-  std::string path_ = platform::fresh_test_dir() + "/page.htm";
+  const platform::TestDir test_dir_;
+  std::string path_ = test_dir_.path("page.htm");
 
   std::string expand(TemplateExpander& ex, const std::string& tmpl, Page& page) {
     platform::TextReader in;

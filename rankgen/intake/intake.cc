@@ -44,7 +44,7 @@ struct PageReading {
   // stages found before the failure count, as the saved times reading starts from them.
   std::array<roster::DifficultyBlock, roster::kDifficultyCount> difficulty{};
   bool saved_file_current = false;  // the saved file already holds these times
-  std::string messages;             // what the reading reported, in order
+  std::string message;              // what the reading reported (no line end), if anything
   std::vector<int> marked;          // players named in a moderator's marks
 };
 
@@ -60,7 +60,7 @@ void read_player(const roster::PlayerTable& table, int i, PageText& text,
   const int found = parse_page_text(text.view(), times);
   out.difficulty = times.difficulty;
   out.good = found == roster::kStageCount;
-  if (!out.good && found > 0) out.messages = stage_error_message(found, player.display_name);
+  if (!out.good && found > 0) out.message = stage_error_message(found, player.display_name);
   if (!out.good) return;
   if (keep_unchanged) out.saved_file_current = saved_file_holds(player, dir, SavedTimesText(times));
   if (player.is_moderator) find_invalid_marks(table, i, dir, text, &out.marked);
@@ -72,7 +72,7 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
                    std::string* err) {
   roster::PlayerRecord& player = table[i];
   player.difficulty = reading.difficulty;
-  if (!reading.messages.empty()) messages(reading.messages);
+  if (!reading.message.empty()) platform::send(messages, reading.message);
   if (reading.good) {
     if (!reading.saved_file_current &&
         !replace_saved_file(player, dir, SavedTimesText(player), err)) {
@@ -81,7 +81,7 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
     for (int marked : reading.marked) table[marked].invalidated = 1;
     return true;
   }
-  if (roster::has_page_url(player)) messages("FAILED " + player.display_name + "\n");
+  if (roster::has_page_url(player)) platform::send(messages, "FAILED " + player.display_name);
   return load_saved_times(player, dir, err);
 }
 

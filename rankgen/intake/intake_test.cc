@@ -39,8 +39,7 @@ std::string saved_file(int seconds) {
 class TakeInPlayersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = platform::fresh_test_dir();
-    std::filesystem::remove_all(root_);
+    root_ = test_dir_.root();
     std::filesystem::create_directories(root_ + "/lc");
   }
   // Adds a player whose page id is the name in lower case.
@@ -55,14 +54,9 @@ class TakeInPlayersTest : public ::testing::Test {
     return table_.records.back();
   }
   void write(const std::string& name, const std::string& content) {
-    std::ofstream(root_ + "/lc/" + name, std::ios::binary) << content;
+    platform::write_file(root_ + "/lc/" + name, content);
   }
-  std::string read(const std::string& name) {
-    std::ifstream in(root_ + "/lc/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string read(const std::string& name) { return platform::read_file(root_ + "/lc/" + name); }
   bool run() {
     return take_in_players(
         table_, text_, platform::WorkDir{root_}, [this](std::string_view m) { messages_ += m; },
@@ -70,6 +64,7 @@ class TakeInPlayersTest : public ::testing::Test {
   }
   std::int32_t agent_total(int i) { return table_[i].difficulty[0].total_time; }
 
+  const platform::TestDir test_dir_;
   std::string root_;
   roster::PlayerTable table_;
   PageText text_;
@@ -208,7 +203,8 @@ IntakeOutcome take_in(const std::string& root, roster::PlayerTable table, int wo
 // leave exactly what one leaves.
 TEST(TakeInPlayers, WorkersAgreeWithOneOnGeneratedCommunities) {
   std::mt19937 rng(2024);
-  const std::string base = platform::fresh_test_dir();
+  const platform::TestDir test_dir;
+  const std::string& base = test_dir.root();
   for (int round = 0; round < 30; ++round) {
     const int n = 10 + static_cast<int>(rng() % 60);
     const int fatal = rng() % 3 ? static_cast<int>(rng() % n) : -1;
@@ -267,14 +263,12 @@ TEST(TakeInPlayers, WorkersAgreeWithOneOnGeneratedCommunities) {
     EXPECT_EQ(many.records, one.records) << "round " << round;
     EXPECT_EQ(many.files, one.files) << "round " << round;
   }
-  std::filesystem::remove_all(base);
 }
 
 // The example community: every page, saved file and mark of examples/ as the run sees them.
 TEST(TakeInPlayers, ExampleCommunity) {
-  std::string root = platform::fresh_test_dir();
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root);
+  const platform::TestDir test_dir;
+  const std::string& root = test_dir.root();
   std::filesystem::copy(PROJECT_SOURCE_DIR "/examples/roster.txt", root);
   std::filesystem::copy(PROJECT_SOURCE_DIR "/examples/lc", root + "/lc");
   platform::WorkDir dir{root};

@@ -86,9 +86,10 @@ TEST_F(InvalidMarksTest, ATagOverTheCapacityEndsTheSearch) {
 }
 
 TEST_F(InvalidMarksTest, ReadsTheModeratorsPageFile) {
-  std::string root = platform::fresh_test_dir();
+  const platform::TestDir test_dir;
+  const std::string& root = test_dir.root();
   std::filesystem::create_directories(root + "/lc");
-  std::ofstream(root + "/lc/mod.htm", std::ios::binary) << "<!--ZOR INVALID Other--!>";
+  platform::write_file(root + "/lc/mod.htm", "<!--ZOR INVALID Other--!>");
   table_[0].page_id = "mod";
   PageText scratch;
   apply_invalid_marks(table_, 0, platform::WorkDir{root}, scratch);

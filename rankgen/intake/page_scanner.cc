@@ -313,6 +313,8 @@ constexpr StateHandler kHandlers[] = {
     handle_in_tag,
     handle_in_bracket,
 };
+// Every state but kDone, the last, has its handler.
+static_assert(std::size(kHandlers) == static_cast<std::size_t>(ScanState::kDone));
 
 void finish_scan(Scan& s) {
   if (s.state == ScanState::kDone) return;

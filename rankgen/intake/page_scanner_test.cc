@@ -94,9 +94,10 @@ TEST(ScanPage, GivesUpAtTheCapacity) {
 }
 
 TEST(ScanPage, ReadsThePlayersPageFile) {
-  std::string root = platform::fresh_test_dir();
+  const platform::TestDir test_dir;
+  const std::string& root = test_dir.root();
   std::filesystem::create_directories(root + "/lc");
-  std::ofstream(root + "/lc/p7.htm", std::ios::binary) << "<table><td>Dam\r\n1:05</table>";
+  platform::write_file(root + "/lc/p7.htm", "<table><td>Dam\r\n1:05</table>");
   roster::PlayerRecord player;
   player.page_id = "p7";
   PageText text;
@@ -108,15 +109,10 @@ TEST(ScanPage, ReadsThePlayersPageFile) {
 }
 
 TEST(ScanPage, WholePageMatchesGolden) {
-  std::ifstream page(TEST_SOURCE_DIR "/testdata/scan_mixed.htm", std::ios::binary);
-  std::ifstream golden(TEST_SOURCE_DIR "/testdata/scan_mixed.txt", std::ios::binary);
-  ASSERT_TRUE(page && golden);
-  std::stringstream source, expected;
-  source << page.rdbuf();
-  expected << golden.rdbuf();
-  std::string want = expected.str();
-  if (!want.empty() && want.back() == '\n') want.pop_back();  // the file's own last line end
-  EXPECT_EQ(scan(source.str()), want);
+  const std::string page = platform::read_file(TEST_SOURCE_DIR "/testdata/scan_mixed.htm");
+  ASSERT_FALSE(page.empty());
+  // The golden file ends its last line; the scanned text does not.
+  platform::expect_golden(scan(page) + "\n", TEST_SOURCE_DIR "/testdata/scan_mixed.txt");
 }
 
 // The scanner read word for word: every character stored, then dropped or rewritten. The real
@@ -250,7 +246,8 @@ TEST(ScanPage, AgreesWithTheLiteralRulesOnRandomPages) {
 // must read as if whole, in both ways of searching. The pieces also stand at every place within
 // a 16-byte step of the vector search.
 TEST(ScanPage, PiecesCutByABlockBoundary) {
-  std::string root = platform::fresh_test_dir();
+  const platform::TestDir test_dir;
+  const std::string& root = test_dir.root();
   std::filesystem::create_directories(root + "/lc");
   roster::PlayerRecord player;
   player.page_id = "cut";

@@ -113,11 +113,7 @@ void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player
       if (time < roster::minimum_time[s * roster::kDifficultyCount + d]) time = roster::kNoTime;
     }
   }
-  for (roster::DifficultyBlock& block : player.difficulty) {
-    std::int64_t total = 0;
-    for (std::int32_t t : block.stage_time) total += t;
-    block.total_time = static_cast<std::int32_t>(total);
-  }
+  roster::sum_total_times(player);
 }
 
 bool load_saved_times(roster::PlayerRecord& player, const platform::WorkDir& dir,

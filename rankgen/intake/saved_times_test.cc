@@ -20,8 +20,7 @@ constexpr std::int32_t N = roster::kNoTime;
 class SavedTimesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = platform::fresh_test_dir();
-    std::filesystem::remove_all(root_);
+    root_ = test_dir_.root();
     std::filesystem::create_directories(root_ + "/lc");
     player_.page_id = "p7";
     player_.display_name = "Some Player";
@@ -30,6 +29,7 @@ class SavedTimesTest : public ::testing::Test {
   std::string saved_file() const { return platform::read_text_file(saved_path()); }
   platform::WorkDir dir() const { return platform::WorkDir{root_}; }
 
+  const platform::TestDir test_dir_;
   std::string root_;
   roster::PlayerRecord player_;
 };

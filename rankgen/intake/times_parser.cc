@@ -151,13 +151,7 @@ int parse_page_text(std::string_view text, roster::PlayerRecord& player) {
       break;
     }
   }
-  if (stage == roster::kStageCount) {
-    for (roster::DifficultyBlock& block : player.difficulty) {
-      std::int32_t total = 0;
-      for (std::int32_t t : block.stage_time) total += t;
-      block.total_time = total;
-    }
-  }
+  if (stage == roster::kStageCount) roster::sum_total_times(player);
   return stage;
 }
 
@@ -166,7 +160,7 @@ std::string stage_error_message(int stage, std::string_view display_name) {
   message += roster::stage_names[stage];
   message += "' from ";
   message += display_name;
-  message += ".\n";
+  message += '.';
   return message;
 }
 
@@ -176,7 +170,7 @@ bool read_page_times(roster::PlayerTable& table, int index, PageText& text,
   scan_page(player, dir, text);
   int found = parse_page_text(text.view(), player);
   if (found == roster::kStageCount) return true;
-  if (found > 0) messages(stage_error_message(found, player.display_name));
+  if (found > 0) platform::send(messages, stage_error_message(found, player.display_name));
   return false;
 }
 

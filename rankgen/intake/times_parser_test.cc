@@ -164,20 +164,18 @@ TEST(ParsePageText, AnyTextGivesTimesInRange) {
 class ReadPageTimesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = platform::fresh_test_dir();
-    std::filesystem::remove_all(root_);
+    root_ = test_dir_.root();
     std::filesystem::create_directories(root_ + "/lc");
     table_.records.resize(1);
     table_[0].page_id = "p";
     table_[0].display_name = "Some Player";
   }
-  void write_page(const std::string& source) {
-    std::ofstream(root_ + "/lc/p.htm", std::ios::binary) << source;
-  }
+  void write_page(const std::string& source) { platform::write_file(root_ + "/lc/p.htm", source); }
   bool read() {
     return read_page_times(table_, 0, text_, platform::WorkDir{root_},
                            [this](std::string_view m) { messages_ += m; });
   }
+  const platform::TestDir test_dir_;
   std::string root_;
   roster::PlayerTable table_;
   PageText text_;

@@ -40,7 +40,7 @@ inline LocalClock fixed_clock() {
 class PageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_.root = platform::fresh_test_dir();
+    dir_ = test_dir_.work_dir();
     ASSERT_TRUE(platform::ensure_directory(dir_.path("html")));
     install_test_templates(dir_);
   }
@@ -64,13 +64,11 @@ class PageTest : public ::testing::Test {
     return platform::read_text_file(dir_.path(name));
   }
 
-  /// Compares the written page `name` with testdata/`golden`. With RANKGEN_UPDATE_GOLDEN set in
-  /// the environment the golden file is rewritten instead (review the difference before keeping
-  /// it).
+  /// Compares the written page `name` with testdata/`golden` (platform::expect_golden, so
+  /// RANKGEN_UPDATE_GOLDEN rewrites it).
   void expect_golden(const std::string& name, const std::string& golden) const {
-    const std::string written = page(name);
-    if (std::getenv("RANKGEN_UPDATE_GOLDEN")) platform::write_file(testdata(golden), written);
-    EXPECT_EQ(written, platform::read_file(testdata(golden))) << name << " against " << golden;
+    SCOPED_TRACE(name);
+    platform::expect_golden(page(name), testdata(golden));
   }
 
   /// The standings of `players`, computed into standings_.
@@ -96,6 +94,7 @@ class PageTest : public ::testing::Test {
 
   PageContext context(TemplateExpander& expander) const { return {expander, dir_, clock_}; }
 
+  const platform::TestDir test_dir_;
   platform::WorkDir dir_;
   Standings standings_;
   LocalClock clock_ = fixed_clock();

@@ -31,11 +31,12 @@ class RosterPageTest : public ::testing::Test {
     return write_roster_page(standings, {ex, dir_, clock}, err);
   }
   void SetUp() override {
-    dir_.root = platform::fresh_test_dir();
+    dir_ = test_dir_.work_dir();
     platform::ensure_directory(dir_.path("html"));
-    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/testdata/roster_test.bak", std::ios::binary);
-    std::ofstream(dir_.path("roster.bak"), std::ios::binary) << in.rdbuf();
+    platform::write_file(dir_.path("roster.bak"),
+                         platform::read_file(TEST_SOURCE_DIR "/testdata/roster_test.bak"));
   }
+  const platform::TestDir test_dir_;
   platform::WorkDir dir_;
 };
 
@@ -48,8 +49,8 @@ TEST_F(RosterPageTest, RowsShowLinksOrPlaceholders) {
   };
   std::string err;
   ASSERT_TRUE(write(table, &err)) << err;
-  EXPECT_EQ(platform::read_text_file(dir_.path("html/roster.htm")),
-            platform::read_file(std::string(TEST_SOURCE_DIR) + "/testdata/roster.htm"));
+  platform::expect_golden(platform::read_text_file(dir_.path("html/roster.htm")),
+                          TEST_SOURCE_DIR "/testdata/roster.htm");
 }
 
 TEST_F(RosterPageTest, EmptyRosterKeepsTheTextAroundTheRows) {

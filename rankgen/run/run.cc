@@ -13,9 +13,8 @@
 namespace rankgen {
 namespace {
 
-int fatal(const RunOptions& options, const std::string& message) {
-  options.messages(message + "\n");
-  return 1;
+int fatal(const RunOptions& options, std::string_view message) {
+  return platform::send_fatal(options.messages, message);
 }
 
 }  // namespace
@@ -37,7 +36,7 @@ int run_rankgen(const RunOptions& options) {
   std::string why;
   if (!platform::ensure_directory(options.dir.path(platform::kHtmlDir), &why)) {
     return fatal(options,
-                 "Cannot create directory " + std::string(platform::kHtmlDir) + ": " + why);
+                 platform::cannot("create", "directory " + std::string(platform::kHtmlDir), why));
   }
   Standings standings;
   compute_standings(table, standings);

@@ -22,14 +22,14 @@ bool exists(const std::string& path) {
 class RunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_.root = platform::fresh_test_dir();
-    std::filesystem::create_directories(dir_.path("lc"));
+    dir_ = test_dir_.work_dir();
+    ASSERT_TRUE(platform::ensure_directory(dir_.path("lc")));
     write("roster.txt", "p1\nPlayer One\nP1\n#FFFFFF\n---\n???\n\n\n-1\n");
     write("roster.bak", "&&&<p>***|***|***|***</p>\n&&&");
     write("lc/p1.bak", "");
   }
   void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_.path(name), std::ios::binary) << text;
+    platform::write_file(dir_.path(name), text);
   }
   int run() {
     RunOptions options;
@@ -44,6 +44,7 @@ class RunTest : public ::testing::Test {
       write(name, platform::read_file(std::string(PROJECT_SOURCE_DIR "/examples/") + name));
     }
   }
+  const platform::TestDir test_dir_;
   platform::WorkDir dir_;
   std::string messages_;
 };
@@ -82,7 +83,7 @@ TEST_F(RunTest, MissingTemplateIsOneLineAndNoPage) {
 
 TEST_F(RunTest, ShortTemplateKeepsThePreviousPage) {
   write("roster.bak", "&&&<p>***|***</p>&&&");
-  std::filesystem::create_directories(dir_.path("html"));
+  ASSERT_TRUE(platform::ensure_directory(dir_.path("html")));
   write("html/roster.htm", "previous");
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_, "Template roster.bak has too few substitution points (\"***\") for " +
@@ -116,9 +117,9 @@ TEST_F(RunTest, PageIdsAtTheLengthLimit) {
   ASSERT_FALSE(page.empty());
   for (std::size_t length : {250u, 251u, 252u}) {
     SCOPED_TRACE(length);
-    std::filesystem::remove_all(dir_.path("lc"));
-    std::filesystem::remove_all(dir_.path("html"));
-    std::filesystem::create_directory(dir_.path("lc"));
+    platform::remove_test_dir(dir_.path("lc"));
+    platform::remove_test_dir(dir_.path("html"));
+    ASSERT_TRUE(platform::ensure_directory(dir_.path("lc")));
     const std::string id(length, 'i');
     write("roster.txt", id + "\nLong Id\nLI\n#FFFFFF\nhttp://x/\n???\n\n\n");
     if (length <= 251) write("lc/" + id + ".htm", page);

@@ -11,8 +11,28 @@ std::array<std::int32_t, 4> record_tiebreak(const RecordTally& p) {
   return {p.untied_count[2], p.untied_count[1], p.record_count[2], p.record_count[1]};
 }
 
-void number_players(RankTable& table, int count) {
+// Ranks the first names.player_count() entries by key, then by `tie` (negative when a's player
+// goes first, 0 when the two are equal beyond the key), then by name order; entries share a rank
+// when their keys and `tie` are equal. Sets player and rank. Every entry has a place of its own in
+// the name order, so the order is total and an unstable sort gives it.
+template <typename Tie>
+void rank_entries(RankTable& table, const NameOrder& names, Tie tie) {
+  const int count = names.player_count();
   for (int i = 0; i < count; ++i) table[i].player = i;
+  std::sort(table.begin(), table.begin() + count,
+            [&names, &tie](const RankEntry& a, const RankEntry& b) {
+              if (a.key != b.key) return a.key < b.key;
+              if (int t = tie(a.player, b.player); t != 0) return t < 0;
+              return names.place(a.player) < names.place(b.player);
+            });
+  int first = 0;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 &&
+        (table[i].key != table[i - 1].key || tie(table[i].player, table[i - 1].player) != 0)) {
+      first = i;
+    }
+    table[i].rank = first + 1;
+  }
 }
 
 }  // namespace
@@ -49,20 +69,8 @@ void rank_with_points(RankTable& table, const roster::PlayerTable& players) {
 }
 
 void rank_with_points(RankTable& table, const NameOrder& names) {
-  const int count = names.player_count();
-  number_players(table, count);
-  // Every entry has a place of its own in the name order, so this order is total and an
-  // unstable sort gives it.
-  std::sort(table.begin(), table.begin() + count, [&names](const RankEntry& a, const RankEntry& b) {
-    if (a.key != b.key) return a.key < b.key;
-    return names.place(a.player) < names.place(b.player);
-  });
-  int first = 0;
-  for (int i = 0; i < count; ++i) {
-    if (i > 0 && table[i].key != table[i - 1].key) first = i;
-    table[i].rank = first + 1;
-    table[i].points = points_for_rank(first + 1);
-  }
+  rank_entries(table, names, [](int, int) { return 0; });
+  for (int i = 0; i < names.player_count(); ++i) table[i].points = points_for_rank(table[i].rank);
 }
 
 void rank_with_record_tiebreak(RankTable& table, const roster::PlayerTable& players,
@@ -72,25 +80,12 @@ void rank_with_record_tiebreak(RankTable& table, const roster::PlayerTable& play
 
 void rank_with_record_tiebreak(RankTable& table, const NameOrder& names,
                                std::span<const RecordTally> tallies) {
-  const int count = names.player_count();
-  number_players(table, count);
-  std::sort(table.begin(), table.begin() + count,
-            [&names, tallies](const RankEntry& a, const RankEntry& b) {
-              if (a.key != b.key) return a.key < b.key;
-              auto ta = record_tiebreak(tallies[static_cast<std::size_t>(a.player)]);
-              auto tb = record_tiebreak(tallies[static_cast<std::size_t>(b.player)]);
-              if (ta != tb) return ta > tb;  // larger tallies first
-              return names.place(a.player) < names.place(b.player);
-            });
-  int first = 0;
-  for (int i = 0; i < count; ++i) {
-    if (i > 0 && (table[i].key != table[i - 1].key ||
-                  record_tiebreak(tallies[static_cast<std::size_t>(table[i].player)]) !=
-                      record_tiebreak(tallies[static_cast<std::size_t>(table[i - 1].player)]))) {
-      first = i;
-    }
-    table[i].rank = first + 1;
-  }
+  rank_entries(table, names, [tallies](int a, int b) {
+    auto ta = record_tiebreak(tallies[static_cast<std::size_t>(a)]);
+    auto tb = record_tiebreak(tallies[static_cast<std::size_t>(b)]);
+    if (ta == tb) return 0;
+    return ta > tb ? -1 : 1;  // larger tallies first
+  });
 }
 
 }  // namespace rankgen

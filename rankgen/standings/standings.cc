@@ -7,6 +7,13 @@ namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
+// The sum of the three difficulties' values: the overall points or total time.
+std::int32_t sum_of(const std::array<Placing, kDifficulties>& per_difficulty) {
+  std::int32_t sum = 0;
+  for (const Placing& p : per_difficulty) sum += p.value;
+  return sum;
+}
+
 // Keys of entries 0 to count - 1 from key_of(player index); the table is cleared first so that
 // nothing of an earlier ranking shows through.
 template <typename KeyOf>
@@ -100,21 +107,11 @@ void place_totals(const NameOrder& names, Standings& out, RankTable& work) {
     keep_ranking(work, n, false, out.difficulty_time_order[at(d)],
                  [&](int i) -> Placing& { return player(i).difficulty_time[at(d)]; });
   }
-  auto points_sum = [&](int i) {
-    std::int32_t sum = 0;
-    for (const Placing& p : player(i).difficulty_points) sum += p.value;
-    return sum;
-  };
-  auto time_sum = [&](int i) {
-    std::int32_t sum = 0;
-    for (const Placing& p : player(i).difficulty_time) sum += p.value;
-    return sum;
-  };
-  fill_keys(work, n, [&](int i) { return -points_sum(i); });
+  fill_keys(work, n, [&](int i) { return -sum_of(player(i).difficulty_points); });
   rank_with_points(work, names);
   keep_ranking(work, n, true, out.overall_points_order,
                [&](int i) -> Placing& { return player(i).overall_points; });
-  fill_keys(work, n, time_sum);
+  fill_keys(work, n, [&](int i) { return sum_of(player(i).difficulty_time); });
   rank_with_points(work, names);
   keep_ranking(work, n, false, out.overall_time_order,
                [&](int i) -> Placing& { return player(i).overall_time; });

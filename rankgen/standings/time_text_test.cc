@@ -13,7 +13,7 @@ namespace {
 // Writes through a real AtomicWriter, as the pages do, and gives back what reached the file.
 class TimeTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { path_ = platform::fresh_test_dir() + "/out.htm"; }
+  void SetUp() override { path_ = test_dir_.path("out.htm"); }
   template <typename Write>
   std::string written(Write write) {
     platform::AtomicWriter out;
@@ -22,6 +22,7 @@ class TimeTextTest : public ::testing::Test {
     EXPECT_TRUE(out.commit());
     return platform::read_text_file(path_);
   }
+  const platform::TestDir test_dir_;
   std::string path_;
 };
 
