@@ -13,4 +13,5 @@ if "%PUBLISH%"=="" exit /b 0
 
 if not exist "%PUBLISH%\" mkdir "%PUBLISH%" || exit /b 1
 xcopy /y /q html\*.htm "%PUBLISH%\" >nul || exit /b 1
+xcopy /y /q html\*.xml "%PUBLISH%\" >nul || exit /b 1
 exit /b 0

@@ -14,7 +14,8 @@ status=$?
 [ -n "$PUBLISH" ] || exit 0
 
 mkdir -p "$PUBLISH" || exit 1
-for page in html/*.htm; do
+# The pages and the feed of changes, which links to them.
+for page in html/*.htm html/*.xml; do
   name=${page#html/}
   # Each page is copied under a temporary name and then renamed, so no visitor reads half a page.
   cp "$page" "$PUBLISH/.$name.new" && mv -f "$PUBLISH/.$name.new" "$PUBLISH/$name" || exit 1

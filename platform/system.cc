@@ -77,6 +77,14 @@ std::tm local_time(std::time_t t) {
   return local;
 }
 
+long utc_offset_seconds(const std::tm& local) {
+  // Windows keeps no offset in the calendar time: it is the difference between the fields read
+  // as UTC and read as local time.
+  std::tm as_utc = local;
+  std::tm as_local = local;
+  return static_cast<long>(::_mkgmtime(&as_utc) - std::mktime(&as_local));
+}
+
 std::int64_t current_process_id() { return ::GetCurrentProcessId(); }
 
 bool process_running(std::int64_t pid) {
@@ -129,6 +137,8 @@ std::tm local_time(std::time_t t) {
   ::localtime_r(&t, &local);
   return local;
 }
+
+long utc_offset_seconds(const std::tm& local) { return local.tm_gmtoff; }
 
 std::int64_t current_process_id() { return ::getpid(); }
 

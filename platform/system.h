@@ -31,6 +31,8 @@ inline constexpr std::string_view kPathSeparators = kIsWindows ? "\\/" : "/";
 
 /// The calendar time of `t` in the local time zone.
 std::tm local_time(std::time_t t);
+/// How far the local time `local` (as local_time gives it) is ahead of UTC, in seconds.
+long utc_offset_seconds(const std::tm& local);
 
 /// The running process's id, and whether a process of that id runs now (false for an id that no
 /// process has; true when one exists that this process may not inspect).

@@ -8,7 +8,9 @@ constexpr char kHelp[] =
     "Run in the community's working directory. Reads roster.txt, the players' pages lc/ID.htm\n"
     "(or their saved times lc/ID.bak) and the templates roster.bak, stage.bak, diff.bak,\n"
     "elite.bak, elite2.bak and leaders.bak; rewrites lc/ID.bak after every good reading and\n"
-    "writes the site into html/. Messages go to standard output.\n"
+    "writes the site into html/. What changed since the last run is added to changes.txt and\n"
+    "shown in the feed html/changes.xml and, with the template changes.bak, in\n"
+    "html/changes.htm. Messages go to standard output.\n"
     "Exit status: 0 for a complete run (also with FAILED or \"Error reading stage\" lines),\n"
     "1 after a fatal message (roster, saved times, template or page faults), 2 for a wrong\n"
     "command line.\n";

@@ -16,6 +16,17 @@ DATE_STAMP = re.compile(rb"(January|February|March|April|May|June|July|August|Se
                         rb"|November|December) \d{1,2}, \d{4} \d{1,2}:\d{2} [AP]M")
 
 
+# The run's date and time in changes.txt and the feed, and the feed's ids, which hash them.
+RUN_TIME = re.compile(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d)")
+FEED_ID = re.compile(rb"urn:uuid:[0-9a-f-]{36}")
+
+# What a run found since the last one: the changes page, the feed and the history. A run that was
+# killed or stopped has replaced some saved times already, so the next run finds fewer changes:
+# these files are compared apart from the ranking pages, by old-or-new only.
+CHANGES_PAGES = ("changes.htm", "changes.xml")
+RANKING_PAGE_COUNT = 30
+
+
 def copy_examples(src, work):
     """Copies the checkout's examples/ into the folder `work` (which may exist)."""
     shutil.copytree(os.path.join(src, "examples"), work, dirs_exist_ok=True)
@@ -51,7 +62,25 @@ def add_players(work, count, pad_kb=0, seed=1, page_id_prefix="gen"):
 
 
 def masked(data):
-    return DATE_STAMP.sub(b"DATE", data)
+    return FEED_ID.sub(b"ID", RUN_TIME.sub(b"TIME", DATE_STAMP.sub(b"DATE", data)))
+
+
+def ranking_pages(work):
+    """{name: masked bytes} of the ranking pages in work/html (the changes pages left out)."""
+    return {n: masked(d) for n, d in read_files(os.path.join(work, "html"), ".htm").items()
+            if n not in CHANGES_PAGES}
+
+
+def changes_files(work):
+    """{name: masked bytes} of changes.txt, html/changes.htm and html/changes.xml, those that
+    exist."""
+    out = {}
+    for name in ["changes.txt"] + ["html/" + n for n in CHANGES_PAGES]:
+        path = os.path.join(work, name)
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                out[name] = masked(f.read())
+    return out
 
 
 def read_files(folder, suffix):

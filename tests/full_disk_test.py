@@ -26,9 +26,7 @@ def rankgen_in(rankgen, work):
 
 
 def snapshot(work):
-    return (community.read_files(os.path.join(work, "lc"), ".bak"),
-            {n: community.masked(d)
-             for n, d in community.read_files(os.path.join(work, "html"), ".htm").items()})
+    return (community.read_files(os.path.join(work, "lc"), ".bak"), community.ranking_pages(work))
 
 
 def write_new_pages(work):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A rankgen run killed with SIGKILL at moments spread over its whole duration never leaves a
-saved times file (lc/*.bak) or a page (html/*.htm) cut short: each is its old version or the new
-one, whole. The next complete run clears away what the killed writers left and gives the site
+saved times file (lc/*.bak), a page (html/*.htm), the history changes.txt or the feed cut short:
+each is its old version or the new one, whole. The next complete run clears away what the killed writers left and gives the site
 of an uninterrupted run. The example community gets several hundred generated players with long
 pages, so that the run lasts long enough for kills to land in the intake and in page writing.
 
@@ -22,9 +22,7 @@ PAD_KB = 64
 
 
 def snapshot(work):
-    return (community.read_files(os.path.join(work, "lc"), ".bak"),
-            {n: community.masked(d)
-             for n, d in community.read_files(os.path.join(work, "html"), ".htm").items()})
+    return (community.read_files(os.path.join(work, "lc"), ".bak"), community.ranking_pages(work))
 
 
 def run(rankgen, work):
@@ -71,6 +69,7 @@ def main():
             if name.endswith(".htm") and not name.startswith("gen"):
                 shutil.copy(os.path.join(old, "lc", name), pages)
         old_bak, old_html = snapshot(old)
+        old_changes = community.changes_files(old)
 
         # The new state, from a complete run; the second run's duration sets the kill moments.
         ref = os.path.join(tmp, "ref")
@@ -80,6 +79,9 @@ def main():
         copy_state(old, ref, pages)
         duration = run(rankgen, ref)
         new_bak, new_html = snapshot(ref)
+        new_changes = community.changes_files(ref)
+        if old_changes.get("changes.txt") == new_changes.get("changes.txt"):
+            sys.exit("the new pages add no changes; the history would prove nothing")
         changed_bak = {n for n in new_bak if old_bak.get(n) != new_bak[n]}
         changed_html = {n for n in new_html if old_html.get(n) != new_html[n]}
         if not changed_bak or not changed_html:
@@ -99,8 +101,10 @@ def main():
             proc.send_signal(signal.SIGKILL)
             proc.wait()
             bak, html = snapshot(work)
+            changes = community.changes_files(work)
             for kind, now, before, after in (("lc", bak, old_bak, new_bak),
-                                             ("html", html, old_html, new_html)):
+                                             ("html", html, old_html, new_html),
+                                             (".", changes, old_changes, new_changes)):
                 for name in set(now) | set(before) | set(after):
                     if name in now and now[name] not in (before.get(name), after.get(name)):
                         faults.append("trial %d (%.3f s): %s/%s is neither old nor new" %

@@ -71,10 +71,10 @@ def main():
             expected_lines = make(work)
             done = subprocess.run(rankgen, cwd=work, stdout=subprocess.PIPE)
             out = done.stdout.decode(errors="replace")
-            pages = len(community.read_files(os.path.join(work, "html"), ".htm"))
+            pages = len(community.ranking_pages(work))
             print("%s: exit %d, %d pages" % (make.__name__, done.returncode, pages))
             missing = [line for line in expected_lines if line not in out.splitlines()]
-            if done.returncode != 0 or pages != 30 or missing:
+            if done.returncode != 0 or pages != community.RANKING_PAGE_COUNT or missing:
                 faults.append("%s: exit %d, %d pages:\n%s" % (make.__name__, done.returncode,
                                                               pages, out[-2000:]))
             shutil.rmtree(work)

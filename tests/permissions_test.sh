@@ -85,7 +85,8 @@ fresh no_html
 rm -rf "$work/no_html/html"
 rankgen_in "$work/no_html"
 [ "$(cat "$work/no_html.status")" -eq 0 ] || fail "no_html: exit status $(cat "$work/no_html.status")"
-[ "$(ls "$work/no_html/html" | wc -l)" -eq 30 ] || fail "no_html: html/ does not hold the 30 pages"
+# 30 ranking pages, the changes page (the example has its template) and the feed.
+[ "$(ls "$work/no_html/html" | wc -l)" -eq 32 ] || fail "no_html: html/ does not hold the 32 pages"
 
 # html missing and the working folder read-only: it cannot be created.
 fresh no_html_ro

@@ -14,7 +14,7 @@ export RANKGEN=$build/rankgen/rankgen PUBLISH=$work/site
 status=0
 
 sh ./tuk3.sh >run1.out || { echo "a complete run ended with $?"; cat run1.out; exit 1; }
-for page in html/*.htm; do
+for page in html/*.htm html/*.xml; do
   cmp -s "$page" "$PUBLISH/${page#html/}" || { echo "${page#html/} was not published"; status=1; }
 done
 [ "$(ls -A "$PUBLISH" | wc -l)" -eq "$(ls html | wc -l)" ] || { echo "extra files published"; status=1; }

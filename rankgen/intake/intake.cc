@@ -46,13 +46,18 @@ struct PageReading {
   bool saved_file_current = false;  // the saved file already holds these times
   std::string message;              // what the reading reported (no line end), if anything
   std::vector<int> marked;          // players named in a moderator's marks
+  // After a good reading, when asked for: the saved file as it was (had_saved_file, saved).
+  IntakeOutcome before;
 };
 
 // The steps of one player that only read the table and files: the page is scanned and parsed;
 // after a good reading the saved file is compared with the times (when unchanged files may be
-// kept) and a moderator's page is searched for marks.
+// kept) and a moderator's page is searched for marks. With `keep_before`, the saved file's times
+// are also kept as they were, before the calling thread replaces the file: a file that holds the
+// page's times already holds these very times and is not read again.
 void read_player(const roster::PlayerTable& table, int i, PageText& text,
-                 const platform::WorkDir& dir, bool keep_unchanged, PageReading& out) {
+                 const platform::WorkDir& dir, bool keep_unchanged, bool keep_before,
+                 PageReading& out) {
   const roster::PlayerRecord& player = table[i];
   roster::PlayerRecord times;
   times.difficulty = player.difficulty;
@@ -63,13 +68,21 @@ void read_player(const roster::PlayerTable& table, int i, PageText& text,
   if (!out.good && found > 0) out.message = stage_error_message(found, player.display_name);
   if (!out.good) return;
   if (keep_unchanged) out.saved_file_current = saved_file_holds(player, dir, SavedTimesText(times));
+  if (keep_before) {
+    out.before.read_well = true;
+    roster::PlayerRecord old;
+    old.page_id = player.page_id;
+    out.before.had_saved_file = out.saved_file_current || load_saved_times(old, dir, nullptr);
+    out.before.saved = out.saved_file_current ? times.difficulty : old.difficulty;
+  }
   if (player.is_moderator) find_invalid_marks(table, i, dir, text, &out.marked);
 }
 
 // The steps of one player that the run orders: messages, the saved times file, the marks.
+// With `outcome`, it is told how the page read and what the saved file held before.
 bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading,
                    const platform::WorkDir& dir, const platform::MessageSink& messages,
-                   std::string* err) {
+                   std::string* err, IntakeOutcome* outcome) {
   roster::PlayerRecord& player = table[i];
   player.difficulty = reading.difficulty;
   if (!reading.message.empty()) platform::send(messages, reading.message);
@@ -79,10 +92,13 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
       return false;
     }
     for (int marked : reading.marked) table[marked].invalidated = 1;
+    if (outcome) *outcome = reading.before;
     return true;
   }
   if (roster::has_page_url(player)) platform::send(messages, "FAILED " + player.display_name);
-  return load_saved_times(player, dir, err);
+  if (!load_saved_times(player, dir, err)) return false;
+  if (outcome) *outcome = {false, true, player.difficulty};
+  return true;
 }
 
 // Workers read the pages in parallel, each into its own page buffer, claiming players in table
@@ -93,10 +109,11 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
 class ParallelIntake {
  public:
   ParallelIntake(const roster::PlayerTable& table, const platform::WorkDir& dir,
-                 bool keep_unchanged, int workers)
+                 bool keep_unchanged, bool keep_before, int workers)
       : table_(table),
         dir_(dir),
         keep_unchanged_(keep_unchanged),
+        keep_before_(keep_before),
         readings_(static_cast<std::size_t>(table.player_count())) {
     // Each worker asks for the page a little beyond those the workers hold, so that a page
     // waiting on the disk is on its way before anyone needs it.
@@ -138,7 +155,7 @@ class ParallelIntake {
             dir_.path(platform::player_page_name(table_[i + read_ahead_].page_id)));
       }
       PageReading& r = readings_[static_cast<std::size_t>(i)];
-      read_player(table_, i, text, dir_, keep_unchanged_, r);
+      read_player(table_, i, text, dir_, keep_unchanged_, keep_before_, r);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         r.ready.store(true, std::memory_order_release);
@@ -150,6 +167,7 @@ class ParallelIntake {
   const roster::PlayerTable& table_;
   const platform::WorkDir& dir_;
   const bool keep_unchanged_;
+  const bool keep_before_;
   std::vector<PageReading> readings_;
   int read_ahead_ = 0;
   std::atomic<int> next_{0};
@@ -166,18 +184,26 @@ int intake_workers(int player_count) {
 }
 
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
-                     const platform::MessageSink& messages, std::string* err, int workers) {
+                     const platform::MessageSink& messages, std::string* err, int workers,
+                     std::vector<IntakeOutcome>* outcomes) {
   const bool keep_unchanged = page_dir_takes_files(dir);
   const int count = table.player_count();
+  const bool keep_before = outcomes != nullptr;
+  if (outcomes) outcomes->assign(static_cast<std::size_t>(count), IntakeOutcome());
+  auto outcome = [outcomes](int i) {
+    return outcomes ? &(*outcomes)[static_cast<std::size_t>(i)] : nullptr;
+  };
   if (workers <= 0) workers = intake_workers(count);
   bool settled = false;
   if (workers > 1) {
     // A fatal stop returns at once: the workers are stopped, and no player after this one is
     // settled, so no saved file is written for them.
-    ParallelIntake intake(table, dir, keep_unchanged, workers);
+    ParallelIntake intake(table, dir, keep_unchanged, keep_before, workers);
     if (intake.started()) {
       for (int i = 0; i < count; ++i) {
-        if (!settle_player(table, i, intake.wait_for(i), dir, messages, err)) return false;
+        if (!settle_player(table, i, intake.wait_for(i), dir, messages, err, outcome(i))) {
+          return false;
+        }
       }
       settled = true;
     }
@@ -185,8 +211,8 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   if (!settled) {
     for (int i = 0; i < count; ++i) {
       PageReading reading;
-      read_player(table, i, text, dir, keep_unchanged, reading);
-      if (!settle_player(table, i, reading, dir, messages, err)) return false;
+      read_player(table, i, text, dir, keep_unchanged, keep_before, reading);
+      if (!settle_player(table, i, reading, dir, messages, err, outcome(i))) return false;
     }
   }
   // Only now, so that a mark counts wherever its target stands in the table, and the target's

@@ -4,7 +4,9 @@
 #ifndef RANKGEN_INTAKE_INTAKE_H_
 #define RANKGEN_INTAKE_INTAKE_H_
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "platform/file_names.h"
 #include "platform/messages.h"
@@ -12,6 +14,16 @@
 #include "roster/player_table.h"
 
 namespace rankgen {
+
+/// What intake found of one player besides its times: how the page read, and what its saved
+/// times file held before this run replaced it (what the last run saved), so that the run can
+/// tell what changed.
+struct IntakeOutcome {
+  bool read_well = false;
+  /// lc/ID.bak could be read before the run touched it; `saved` then holds its times.
+  bool had_saved_file = false;
+  std::array<roster::DifficultyBlock, roster::kDifficultyCount> saved{};
+};
 
 /// For each player in table order: reads the page; after a good reading saves the times and, for
 /// a moderator, applies the moderator's marks; after a failed one reports "FAILED Name" (only for
@@ -26,8 +38,13 @@ namespace rankgen {
 /// page buffer of its own, while this thread does everything whose order is defined above, in
 /// player order; messages, files and the table come out exactly as with one worker, which uses
 /// `text` on this thread. 0 picks intake_workers().
+///
+/// With `outcomes`, it is given one entry per player. After a good reading, a saved file that
+/// does not hold the page's times already is read once more (by the worker, before this thread
+/// replaces it); after a failed reading, the times loaded are the saved ones.
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
-                     const platform::MessageSink& messages, std::string* err, int workers = 0);
+                     const platform::MessageSink& messages, std::string* err, int workers = 0,
+                     std::vector<IntakeOutcome>* outcomes = nullptr);
 
 /// The workers a run uses for `player_count` players: one per core the process may use, at most
 /// 8, at most one per player.

@@ -98,6 +98,49 @@ TEST_F(TakeInPlayersTest, FailedPagesAreReportedOnlyForPlayersWithAnAddress) {
   EXPECT_EQ(read("bert.bak"), saved_file(70));
 }
 
+// The run compares with what the last run saved, so the outcome must hold the saved file as it
+// was before a good reading replaced it.
+TEST_F(TakeInPlayersTest, OutcomesHoldTheSavedTimesFromBeforeTheRun) {
+  add("Anna");  // first good reading: no saved file yet
+  write("anna.htm", good_page(61));
+  add("Bert");  // good reading, replaces a saved file
+  write("bert.htm", good_page(62));
+  write("bert.bak", saved_file(70));
+  add("Cleo");  // failed: the saved times stand in
+  write("cleo.bak", saved_file(80));
+  add("Dora");  // good reading of the times saved already: the file is left, not read again
+  write("dora.htm", good_page(64));
+  std::string same;
+  for (int s = 1; s <= 20; ++s)
+    same += (s < 10 ? " " : "") + std::to_string(s) + ". 64 1200 1200\n";
+  write("dora.bak", same);
+  const std::string bert_before = read("bert.bak");
+  for (int workers : {1, 3}) {
+    write("bert.bak", bert_before);
+    std::vector<IntakeOutcome> outcomes;
+    ASSERT_TRUE(take_in_players(
+        table_, text_, platform::WorkDir{root_}, [](std::string_view) {}, &err_, workers,
+        &outcomes))
+        << err_;
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_TRUE(outcomes[0].read_well);
+    EXPECT_FALSE(outcomes[0].had_saved_file) << workers;
+    EXPECT_TRUE(outcomes[1].read_well);
+    EXPECT_TRUE(outcomes[1].had_saved_file);
+    EXPECT_EQ(outcomes[1].saved[0].stage_time[19], 70) << workers;
+    EXPECT_EQ(table_[1].difficulty[0].stage_time[19], 62);
+    EXPECT_EQ(read("bert.bak").substr(0, 8), " 1. 62 1");
+    EXPECT_FALSE(outcomes[2].read_well);
+    EXPECT_TRUE(outcomes[2].had_saved_file);
+    EXPECT_EQ(outcomes[2].saved[0].stage_time[0], 80);
+    EXPECT_TRUE(outcomes[3].had_saved_file);
+    EXPECT_EQ(outcomes[3].saved[0].stage_time[7], 64);
+    // The same times, in the system's line ends (a file of other line ends is written anew).
+    EXPECT_EQ(platform::read_text_file(root_ + "/lc/dora.bak"), same);
+    std::filesystem::remove(root_ + "/lc/anna.bak");
+  }
+}
+
 TEST_F(TakeInPlayersTest, MarksCountOnlyFromModeratorsWithAGoodPage) {
   add("Anna");
   write("anna.htm", good_page(61, "<!--ZOR INVALID Zack--!>"));  // not a moderator

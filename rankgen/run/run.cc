@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/atomic_writer.h"
+#include "rankgen/changes/change_detection.h"
+#include "rankgen/changes/record_changes.h"
 #include "rankgen/core/template_expander.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
@@ -27,9 +29,11 @@ int run_rankgen(const RunOptions& options) {
   // Files that a killed run was still writing are never read; clear them away.
   platform::remove_stale_temporaries(options.dir.path(platform::kPageDir));
   platform::remove_stale_temporaries(options.dir.path(platform::kHtmlDir));
+  platform::remove_stale_temporaries(options.dir.root);  // the history's
 
   PageText page_text;
-  if (!take_in_players(table, page_text, options.dir, options.messages, &err)) {
+  std::vector<IntakeOutcome> outcomes;
+  if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes)) {
     return fatal(options, err);
   }
 
@@ -43,6 +47,11 @@ int run_rankgen(const RunOptions& options) {
   TemplateExpander expander(table.player_count());
   const PageContext context{expander, options.dir, options.clock};
   if (!write_site_pages(standings, context, &err)) return fatal(options, err);
+  // What changed since the last run, judged against the records of these standings.
+  const std::vector<Change> changes =
+      detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
+  const ChangesRun changes_run{options.dir, options.messages, options.clock()};
+  if (!record_changes(changes_run, changes, &err)) return fatal(options, err);
   return 0;
 }
 

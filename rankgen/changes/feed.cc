@@ -1,0 +1,214 @@
+#include "rankgen/changes/feed.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/file_names.h"
+
+namespace rankgen {
+namespace {
+
+std::uint64_t fnv1a(std::string_view text, std::uint64_t hash) {
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+void append_utf8(std::string* out, std::uint32_t code) {
+  if (code < 0x80) {
+    *out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    *out += static_cast<char>(0xC0 | (code >> 6));
+    *out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *out += static_cast<char>(0xE0 | (code >> 12));
+    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (code >> 18));
+    *out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The length of the valid UTF-8 sequence at the start of `s` and its code point; 0 when the
+// first byte does not begin one (overlong forms, surrogates and values past U+10FFFF included).
+std::size_t utf8_sequence(std::string_view s, std::uint32_t* code) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  std::size_t n;
+  std::uint32_t c, least;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    n = 2, c = b0 & 0x1F, least = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    n = 3, c = b0 & 0x0F, least = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    n = 4, c = b0 & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (s.size() < n) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0) != 0x80) return 0;
+    c = c << 6 | (b & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  *code = c;
+  return n;
+}
+
+void element(std::string* out, std::string_view indent, std::string_view name,
+             std::string_view text) {
+  *out += indent;
+  *out += '<';
+  *out += name;
+  *out += '>';
+  append_xml_text(out, text);
+  *out += "</";
+  *out += name;
+  *out += ">\n";
+}
+
+void link(std::string* out, std::string_view indent, std::string_view rel, std::string_view href,
+          std::string_view type) {
+  *out += indent;
+  *out += "<link rel=\"";
+  *out += rel;
+  *out += "\" type=\"";
+  *out += type;
+  *out += "\" href=\"";
+  append_xml_text(out, href);
+  *out += "\"/>\n";
+}
+
+}  // namespace
+
+std::string hashed_urn(std::string_view seed) {
+  std::uint64_t hi = fnv1a(seed, 0xcbf29ce484222325ULL);
+  std::uint64_t lo = fnv1a(seed, hi ^ 0x9e3779b97f4a7c15ULL);
+  hi = (hi & ~0xF000ULL) | 0x8000ULL;                         // version 8: made by its own rule
+  lo = (lo & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;  // the RFC's variant
+  char text[64];
+  std::snprintf(text, sizeof text, "urn:uuid:%08x-%04x-%04x-%04x-%012llx",
+                static_cast<unsigned>(hi >> 32), static_cast<unsigned>(hi >> 16 & 0xFFFF),
+                static_cast<unsigned>(hi & 0xFFFF), static_cast<unsigned>(lo >> 48),
+                static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFULL));
+  return text;
+}
+
+void append_xml_text(std::string* out, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto b = static_cast<unsigned char>(bytes[0]);
+    std::uint32_t code;
+    std::size_t n = 1;
+    if (b < 0x80) {
+      switch (b) {
+        case '&':
+          *out += "&amp;";
+          break;
+        case '<':
+          *out += "&lt;";
+          break;
+        case '>':
+          *out += "&gt;";
+          break;
+        case '"':
+          *out += "&quot;";
+          break;
+        case '\'':
+          *out += "&apos;";
+          break;
+        default:
+          if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') {
+            append_utf8(out, 0xFFFD);
+          } else {
+            *out += static_cast<char>(b);
+          }
+      }
+    } else if ((n = utf8_sequence(bytes, &code)) != 0) {
+      append_utf8(out, code == 0xFFFE || code == 0xFFFF ? 0xFFFD : code);
+    } else {
+      n = 1;
+      append_utf8(out, b);  // a Latin-1 character
+    }
+    bytes.remove_prefix(n);
+  }
+}
+
+std::string change_link(const Change& change) {
+  if (change.kind == ChangeKind::kNewPlayer) return "roster.htm";
+  return "stage" + std::to_string(change.stage + 1) + ".htm";
+}
+
+std::string change_place(const Change& change) {
+  if (change.kind == ChangeKind::kNewPlayer) return "Roster";
+  return std::string(roster::stage_names[static_cast<std::size_t>(change.stage)]) + " (" +
+         std::string(roster::difficulty_names[static_cast<std::size_t>(change.difficulty)]) + ")";
+}
+
+std::string change_title(const Change& c) {
+  std::string title = c.player + ": " + std::string(change_words(c.kind));
+  if (c.kind != ChangeKind::kNewPlayer) title += ", " + change_place(c);
+  return title;
+}
+
+std::string change_details(const Change& c) {
+  switch (c.kind) {
+    case ChangeKind::kNewPlayer:
+      return "";
+    case ChangeKind::kNewTime:
+      return change_time_text(c.new_time);
+    case ChangeKind::kBetter:
+    case ChangeKind::kWorse:
+      return change_time_text(c.old_time) + " to " + change_time_text(c.new_time);
+    case ChangeKind::kRecord:
+    case ChangeKind::kSharedRecord:
+      break;
+  }
+  std::string text = change_time_text(c.new_time);
+  if (c.kind == ChangeKind::kSharedRecord) {
+    text += " (with ";
+  } else if (c.previous_holders.empty()) {
+    return text + " (the first time)";
+  } else {
+    text += " (the record was " + change_time_text(c.old_record) + " by ";
+  }
+  for (std::size_t i = 0; i < c.previous_holders.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += c.previous_holders[i];
+  }
+  return text + ")";
+}
+
+void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntry*>& entries,
+                std::string_view feed_id, std::string_view run_time, std::string_view site_page) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n";
+  element(&xml, "  ", "title", "Changes");
+  element(&xml, "  ", "id", feed_id);
+  element(&xml, "  ", "updated", entries.empty() ? run_time : std::string_view(entries[0]->when));
+  link(&xml, "  ", "self", kFeedPage, "application/atom+xml");
+  link(&xml, "  ", "alternate", site_page, "text/html");
+  xml += "  <author><name>rankgen</name></author>\n";
+  for (const HistoryEntry* e : entries) {
+    const Change& c = e->change;
+    xml += "  <entry>\n";
+    element(&xml, "    ", "title", change_title(c));
+    element(&xml, "    ", "id", hashed_urn(format_history_line(e->when, c)));
+    element(&xml, "    ", "updated", e->when);
+    link(&xml, "    ", "alternate", change_link(c), "text/html");
+    element(&xml, "    ", "summary",
+            c.kind == ChangeKind::kNewPlayer ? c.player + " joins the ranking" : change_details(c));
+    xml += "  </entry>\n";
+    out.write(xml);
+    xml.clear();
+  }
+  xml += "</feed>\n";
+  out.write(xml);
+}
+
+}  // namespace rankgen

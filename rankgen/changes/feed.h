@@ -1,0 +1,54 @@
+// The Atom 1.0 feed of the newest changes, html/changes.xml. Every entry keeps its id from run to
+// run (a hash of its history line), carries the date and time of its run as its updated date and
+// links to the page it concerns, relative to the feed (the stage page, or the roster page for a
+// new player).
+//
+// Names are roster bytes, and a feed is UTF-8: a name that is valid UTF-8 is written as it is
+// (XML-escaped); any byte that is not part of a valid UTF-8 sequence is taken as a Latin-1
+// character, since rosters from the old platform are in a one-byte code page, and control bytes
+// that XML cannot hold become U+FFFD.
+#ifndef RANKGEN_CHANGES_FEED_H_
+#define RANKGEN_CHANGES_FEED_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/atomic_writer.h"
+#include "rankgen/changes/history.h"
+
+namespace rankgen {
+
+inline constexpr std::string_view kFeedPage = "changes.xml";
+inline constexpr std::string_view kChangesPage = "changes.htm";
+
+/// "urn:uuid:..." made from a 128-bit hash of `seed` (RFC 9562 version 8): the same seed always
+/// gives the same id.
+std::string hashed_urn(std::string_view seed);
+
+/// Appends `bytes` to *out as XML character data in UTF-8, by the rules above.
+void append_xml_text(std::string* out, std::string_view bytes);
+
+/// Writes the feed of `entries` (newest first) into `out`. `feed_id` is the feed's own id;
+/// `run_time` (RFC 3339) is its updated date when there is no entry, else the newest entry's;
+/// `site_page` the page of the site it stands for (changes.htm, or elite.htm on a site without
+/// a changes page).
+void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntry*>& entries,
+                std::string_view feed_id, std::string_view run_time, std::string_view site_page);
+
+/// The page a change concerns, relative to html/: "stageN.htm", or "roster.htm" for a new player.
+std::string change_link(const Change& change);
+
+/// "NAME: WHAT, STAGE (DIFFICULTY)"; "NAME: new player".
+std::string change_title(const Change& change);
+
+/// "Dam (Agent)"; "Roster" for a new player.
+std::string change_place(const Change& change);
+
+/// What changed in words, without the name: "1:05 to 0:58", "0:58 (the record was 1:01 by A,
+/// B)"; empty for a new player.
+std::string change_details(const Change& change);
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_CHANGES_FEED_H_

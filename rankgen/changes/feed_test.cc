@@ -1,0 +1,97 @@
+#include "rankgen/changes/feed.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/test_dir.h"
+
+namespace rankgen {
+namespace {
+
+TEST(Feed, NamesBecomeEscapedUtf8) {
+  struct Case {
+    std::string bytes, xml;
+  };
+  const Case cases[] = {
+      {"<b>&\"'", "&lt;b&gt;&amp;&quot;&apos;"},
+      {"Ren\xc3\xa9", "Ren\xc3\xa9"},                // valid UTF-8 stays
+      {"Ren\xe9", "Ren\xc3\xa9"},                    // a Latin-1 byte
+      {"\xf0\x9f\x8f\x81", "\xf0\x9f\x8f\x81"},      // four bytes
+      {"\xc3", "\xc3\x83"},                          // cut short
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},              // overlong
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},  // a surrogate
+      {"\xef\xbf\xbe", "\xef\xbf\xbd"},              // U+FFFE is no XML character
+      {std::string("a\0b\x1a\tc", 6),
+       "a\xef\xbf\xbd"
+       "b\xef\xbf\xbd\tc"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    append_xml_text(&out, c.bytes);
+    EXPECT_EQ(out, c.xml) << c.bytes;
+  }
+}
+
+TEST(Feed, HashedIdsAreStableUuids) {
+  const std::string a = hashed_urn("line one");
+  EXPECT_EQ(a, hashed_urn("line one"));
+  EXPECT_NE(a, hashed_urn("line two"));
+  ASSERT_EQ(a.size(), 45u) << a;
+  EXPECT_EQ(a.substr(0, 9), "urn:uuid:");
+  EXPECT_EQ(a[23], '8') << "version";
+  EXPECT_NE(std::string("89ab").find(a[28]), std::string::npos) << "variant";
+}
+
+TEST(Feed, WholeFeedOfTwoRuns) {
+  History h;
+  Change joined;
+  joined.player = "Zed <3";
+  Change better;
+  better.kind = ChangeKind::kBetter;
+  better.player = "Ann";
+  better.stage = 19;
+  better.difficulty = 2;
+  better.old_time = 65;
+  better.new_time = 59;
+  append_changes(h, "2026-12-22T10:00:00+01:00", {joined});
+  append_changes(h, "2026-12-23T10:00:00+01:00", {better});
+  const platform::TestDir test_dir;
+  const std::string& dir = test_dir.root();
+  platform::AtomicWriter out;
+  ASSERT_TRUE(out.open(dir + "/changes.xml"));
+  write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z", kChangesPage);
+  ASSERT_TRUE(out.commit());
+  const std::string xml = platform::read_text_file(dir + "/changes.xml");
+  const std::string id_better = hashed_urn(h.lines[1].text);
+  const std::string id_joined = hashed_urn(h.lines[0].text);
+  EXPECT_EQ(xml,
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n"
+            "  <title>Changes</title>\n"
+            "  <id>urn:uuid:feed</id>\n"
+            "  <updated>2026-12-23T10:00:00+01:00</updated>\n"
+            "  <link rel=\"self\" type=\"application/atom+xml\" href=\"changes.xml\"/>\n"
+            "  <link rel=\"alternate\" type=\"text/html\" href=\"changes.htm\"/>\n"
+            "  <author><name>rankgen</name></author>\n"
+            "  <entry>\n"
+            "    <title>Ann: better, Egypt (00 Agent)</title>\n"
+            "    <id>" +
+                id_better +
+                "</id>\n"
+                "    <updated>2026-12-23T10:00:00+01:00</updated>\n"
+                "    <link rel=\"alternate\" type=\"text/html\" href=\"stage20.htm\"/>\n"
+                "    <summary>1:05 to 0:59</summary>\n"
+                "  </entry>\n"
+                "  <entry>\n"
+                "    <title>Zed &lt;3: new player</title>\n"
+                "    <id>" +
+                id_joined +
+                "</id>\n"
+                "    <updated>2026-12-22T10:00:00+01:00</updated>\n"
+                "    <link rel=\"alternate\" type=\"text/html\" href=\"roster.htm\"/>\n"
+                "    <summary>Zed &lt;3 joins the ranking</summary>\n"
+                "  </entry>\n"
+                "</feed>\n");
+}
+
+}  // namespace
+}  // namespace rankgen

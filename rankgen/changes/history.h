@@ -1,0 +1,89 @@
+// The history of changes, "changes.txt" in the working directory: one line per change with the
+// date and time of the run that found it, oldest first. A person may read and edit it; the grammar
+// is in docs/file_formats.md. The first line is the signature "# rankgen changes v1"; a file whose
+// first line is anything else is not ours (a later version, or another file) and is left alone.
+//
+// Every run that finds changes reads the history, appends its lines, keeps the newest
+// kHistoryLines and replaces the file whole (a run killed at any moment leaves the old file or the
+// new one). A line that cannot be read is reported once per run with its number and kept as it
+// stands, so that a person can mend it; it shows nowhere and counts towards the bound.
+#ifndef RANKGEN_CHANGES_HISTORY_H_
+#define RANKGEN_CHANGES_HISTORY_H_
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/atomic_writer.h"
+#include "platform/messages.h"
+#include "rankgen/changes/change_detection.h"
+
+namespace rankgen {
+
+/// Lines of changes.txt kept after the signature; when a run's lines would pass it, the oldest
+/// go.
+inline constexpr std::size_t kHistoryLines = 5000;
+
+inline constexpr std::string_view kHistoryFile = "changes.txt";
+inline constexpr std::string_view kHistorySignature = "# rankgen changes v1";
+
+/// One change as the history holds it.
+struct HistoryEntry {
+  std::string when;  // the run's date and time, RFC 3339 ("2026-12-23T15:20:31+01:00")
+  Change change;
+};
+
+/// One line after the signature: its text as it stands, and what was read from it.
+struct HistoryLine {
+  std::string text;    // without the line feed
+  bool entry = false;  // a change was read from it (not a comment, blank or damaged line)
+  HistoryEntry read;
+};
+
+struct History {
+  std::vector<HistoryLine> lines;
+  /// The file exists but does not open with the signature, or cannot be read: it is never written.
+  bool foreign = false;
+};
+
+/// The date and time `local` stands for, with its offset from UTC (platform::utc_offset_seconds),
+/// in RFC 3339: "2026-12-23T15:20:31+01:00".
+std::string rfc3339_time(const std::tm& local);
+
+/// The line of the history for `change` found by the run at `when`, without line feed.
+std::string format_history_line(std::string_view when, const Change& change);
+
+/// Reads one line. False when it holds no readable change; *why then says what is wrong.
+bool parse_history_line(std::string_view line, HistoryEntry* out, std::string* why);
+
+/// Reads the history at `path` (a missing or empty file is an empty history). Each line that
+/// cannot be read gives one message "changes.txt line N: WHY; the line is skipped". A foreign
+/// file gives one message for line 1, and a file that exists but cannot be read whole one
+/// message "Cannot read changes.txt: REASON; the history is left as it is"; both come back
+/// foreign, so that the run goes on and never writes over them.
+void read_history(const std::string& path, History* out, const platform::MessageSink& messages);
+
+/// Appends the lines of `changes` found at `when` and drops the oldest lines beyond
+/// kHistoryLines. REQUIRES: !history.foreign.
+void append_changes(History& history, std::string_view when, const std::vector<Change>& changes);
+
+/// Writes the signature and the lines into `out` (opened by the caller, who commits it).
+void write_history(platform::AtomicWriter& out, const History& history);
+
+/// At most `count` changes, newest run first and in the order found within a run (a run that does
+/// not fit whole gives its first changes); damaged lines and comments are passed over. Points
+/// into `history`, which must outlive the result.
+std::vector<const HistoryEntry*> newest_entries(const History& history, std::size_t count);
+
+/// A time as the history and the changes page write it: "1:05", "1:02:03", "-" for no time.
+std::string change_time_text(std::int32_t seconds);
+
+/// The words for a change: "new player", "new time", "better", "worse", "new record",
+/// "shares the record".
+std::string_view change_words(ChangeKind kind);
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_CHANGES_HISTORY_H_

@@ -1,0 +1,202 @@
+#include "rankgen/changes/history.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/test_dir.h"
+
+namespace rankgen {
+namespace {
+
+constexpr char kWhen[] = "2026-12-23T15:20:31+01:00";
+
+Change record_change() {
+  Change c;
+  c.kind = ChangeKind::kRecord;
+  c.player = "Ann\tB\\o\x1a\xe9";
+  c.stage = 3;
+  c.difficulty = 1;
+  c.old_time = roster::kNoTime;
+  c.new_time = 3725;
+  c.old_record = 65;
+  c.previous_holders = {"Bo", "C\nD"};
+  return c;
+}
+
+TEST(History, LinesHoldEveryKindAndEscapeWhatTheLineNeeds) {
+  Change joined;
+  joined.player = "New One";
+  Change better = record_change();
+  better.kind = ChangeKind::kBetter;
+  better.previous_holders.clear();
+  better.old_record = roster::kNoTime;
+  better.old_time = 65;
+  better.new_time = 59;
+  struct Case {
+    Change change;
+    std::string line;
+  };
+  const Case cases[] = {
+      {joined, std::string(kWhen) + "\tnew-player\tNew One"},
+      {better,
+       std::string(kWhen) + "\tbetter\tSurface 1\tSecret Agent\tAnn\\tB\\\\o\\x1A\xe9\t1:05\t0:59"},
+      {record_change(), std::string(kWhen) +
+                            "\trecord\tSurface 1\tSecret Agent\tAnn\\tB\\\\o\\x1A\xe9\t-\t1:02:05"
+                            "\t1:05\tBo\tC\\nD"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_history_line(kWhen, c.change), c.line);
+    HistoryEntry back;
+    std::string why;
+    ASSERT_TRUE(parse_history_line(c.line, &back, &why)) << why;
+    EXPECT_EQ(back.when, kWhen);
+    EXPECT_EQ(back.change, c.change) << c.line;
+  }
+}
+
+TEST(History, DamagedLinesSayWhatIsWrong) {
+  const std::string w = kWhen;
+  struct Case {
+    std::string line, why;
+  };
+  const Case cases[] = {
+      {"yesterday\tbetter", "no date and time at its start (\"yesterday\")"},
+      {w, "no change after the date and time"},
+      {w + "\tbettr\tDam\tAgent\tA\t1:00\t0:59", "unknown change \"bettr\""},
+      {w + "\tbetter\tDam\tAgent\tA\t1:00", "wrong number of fields for \"better\""},
+      {w + "\trecord\tDam\tAgent\tA\t1:00\t0:59", "wrong number of fields for \"record\""},
+      {w + "\tbetter\tDamm\tAgent\tA\t1:00\t0:59", "unknown stage \"Damm\""},
+      {w + "\tbetter\tDam\tagent\tA\t1:00\t0:59", "unknown difficulty \"agent\""},
+      {w + "\tbetter\tDam\tAgent\tA\\q\t1:00\t0:59", "a bad escape in the name \"A\\\\q\""},
+      {w + "\tbetter\tDam\tAgent\tA\t1:60\t0:59", "a bad time \"1:60\""},
+      {w + "\tbetter\tDam\tAgent\tA\t1:00\t59", "a bad time \"59\""},
+      {w + "\tnew-player\tA\\x4", "a bad escape in the name \"A\\\\x4\""},
+  };
+  for (const Case& c : cases) {
+    HistoryEntry e;
+    std::string why;
+    EXPECT_FALSE(parse_history_line(c.line, &e, &why)) << c.line;
+    EXPECT_EQ(why, c.why) << c.line;
+  }
+}
+
+class HistoryFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { path_ = test_dir_.path("changes.txt"); }
+  void read(History* h) {
+    messages_.clear();
+    read_history(path_, h, [this](std::string_view m) { messages_ += m; });
+  }
+  void write(const History& h) {
+    platform::AtomicWriter out;
+    ASSERT_TRUE(out.open(path_));
+    write_history(out, h);
+    ASSERT_TRUE(out.commit());
+  }
+  const platform::TestDir test_dir_;
+  std::string path_;
+  std::string messages_;
+};
+
+TEST_F(HistoryFileTest, DamagedLineIsReportedKeptAndShownNowhere) {
+  Change joined;
+  joined.player = "A";
+  platform::write_file(path_, std::string(kHistorySignature) + "\n" + kWhen +
+                                  "\tnew-player\tA\r\n# a comment\n\n" + kWhen + "\tnew-plyr\tB\n");
+  History h;
+  read(&h);
+  EXPECT_EQ(messages_, "changes.txt line 5: unknown change \"new-plyr\"; the line is skipped\n");
+  ASSERT_EQ(h.lines.size(), 4u);
+  EXPECT_TRUE(h.lines[0].entry);
+  EXPECT_FALSE(h.lines[3].entry);
+  append_changes(h, "2026-12-24T00:00:00Z", {joined});
+  write(h);
+  EXPECT_EQ(platform::read_text_file(path_),
+            std::string(kHistorySignature) + "\n" + kWhen + "\tnew-player\tA\n# a comment\n\n" +
+                kWhen + "\tnew-plyr\tB\n2026-12-24T00:00:00Z\tnew-player\tA\n");
+}
+
+TEST_F(HistoryFileTest, MissingEmptyAndForeignFiles) {
+  History h;
+  read(&h);
+  EXPECT_TRUE(h.lines.empty());
+  EXPECT_FALSE(h.foreign);
+  platform::write_file(path_, "");
+  read(&h);
+  EXPECT_FALSE(h.foreign);
+  EXPECT_EQ(messages_, "");
+  platform::write_file(path_, "# rankgen changes v2\nsomething\n");
+  read(&h);
+  EXPECT_TRUE(h.foreign);
+  EXPECT_TRUE(h.lines.empty());
+  EXPECT_EQ(messages_,
+            "changes.txt line 1: not a history of changes (the first line must be \"# rankgen "
+            "changes v1\"); the file is left as it is\n");
+  // One that cannot be read is left alone too, rather than replaced by the run's lines only.
+  std::filesystem::remove(path_);
+  std::filesystem::create_directory(path_);
+  read(&h);
+  EXPECT_TRUE(h.foreign);
+  EXPECT_EQ(messages_.rfind("Cannot read changes.txt: ", 0), 0u) << messages_;
+  EXPECT_NE(messages_.find("; the history is left as it is\n"), std::string::npos) << messages_;
+}
+
+TEST_F(HistoryFileTest, BoundKeepsTheNewestLines) {
+  Change c;
+  for (std::size_t below : {std::size_t{1}, std::size_t{0}}) {
+    History h;
+    std::vector<Change> many(kHistoryLines - below, c);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i].player = std::to_string(i);
+    append_changes(h, kWhen, many);
+    append_changes(h, "2027-01-01T00:00:00Z", {c});
+    EXPECT_EQ(h.lines.size(), kHistoryLines) << below;
+    EXPECT_EQ(h.lines.front().read.change.player, below ? "0" : "1") << below;
+    EXPECT_EQ(h.lines.back().read.when, "2027-01-01T00:00:00Z");
+  }
+}
+
+TEST(HistoryNewest, NewestRunFirstEachRunInItsOrderCutAtItsEnd) {
+  History h;
+  Change c;
+  std::vector<Change> run1(3, c), run2(2, c);
+  run1[0].player = "a", run1[1].player = "b", run1[2].player = "c";
+  run2[0].player = "d", run2[1].player = "e";
+  append_changes(h, "2026-01-01T00:00:00Z", run1);
+  h.lines.push_back({"damaged", false, {}});
+  append_changes(h, "2026-01-02T00:00:00Z", run2);
+  std::string order;
+  for (const HistoryEntry* e : newest_entries(h, 4)) order += e->change.player;
+  EXPECT_EQ(order, "deab");
+}
+
+TEST(History, TimesAndDates) {
+  EXPECT_EQ(change_time_text(roster::kNoTime), "-");
+  EXPECT_EQ(change_time_text(5), "0:05");
+  EXPECT_EQ(change_time_text(3599), "59:59");
+  EXPECT_EQ(change_time_text(1000000), "277:46:40");
+  std::tm t{};
+  t.tm_year = 126, t.tm_mon = 11, t.tm_mday = 23, t.tm_hour = 15, t.tm_min = 4, t.tm_sec = 9;
+#ifdef _WIN32
+  // Windows keeps no offset in the calendar time: the one of the local zone is written.
+  t.tm_isdst = -1;
+  const long offset = platform::utc_offset_seconds(t);
+  char zone[16];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+',
+                (offset < 0 ? -offset : offset) / 3600, (offset < 0 ? -offset : offset) / 60 % 60);
+  EXPECT_EQ(rfc3339_time(t), "2026-12-23T15:04:09" + std::string(zone));
+#else
+  t.tm_gmtoff = -(5 * 3600 + 30 * 60);
+  EXPECT_EQ(rfc3339_time(t), "2026-12-23T15:04:09-05:30");
+#endif
+  HistoryEntry e;
+  std::string why;
+  EXPECT_TRUE(parse_history_line(
+      "2026-12-23T15:04:09-05:30\tbetter\tDam\tAgent\tA\t277:46:40\t0:59", &e, &why))
+      << why;
+  EXPECT_EQ(e.change.old_time, 1000000);
+}
+
+}  // namespace
+}  // namespace rankgen

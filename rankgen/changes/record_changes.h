@@ -1,0 +1,50 @@
+// The changes step of a run: after intake and the standings, it works out what changed since the
+// last run, appends it to the history changes.txt and writes the feed html/changes.xml and, when
+// the site has the template, the page html/changes.htm. In a check it only reports what it would
+// record.
+#ifndef RANKGEN_CHANGES_RECORD_CHANGES_H_
+#define RANKGEN_CHANGES_RECORD_CHANGES_H_
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/file_names.h"
+#include "platform/messages.h"
+#include "rankgen/changes/change_detection.h"
+#include "rankgen/intake/intake.h"
+#include "rankgen/standings/standings.h"
+#include "rankgen/standings/time_text.h"
+#include "roster/player_table.h"
+
+namespace rankgen {
+
+/// The detection's inputs from the player table after intake and invalidation and the intake
+/// outcomes (one per player, in table order).
+std::vector<PlayerIntake> intake_for_changes(const roster::PlayerTable& table,
+                                             const std::vector<IntakeOutcome>& outcomes);
+
+/// The best time of every stage and difficulty: the records of the standings.
+StageGrid best_times_of(const Standings& standings);
+
+struct ChangesRun {
+  platform::WorkDir dir;
+  platform::MessageSink messages;
+  /// The run's date and time, read once: it stamps every line this run adds and the pages.
+  std::tm run_time{};
+  /// Report what would be recorded, one message per change, and write nothing.
+  bool check_only = false;
+};
+
+/// Records `changes` as described above. The history is read first (with a message for every line
+/// that cannot be read); it is written only when there are changes and it is ours. False, with the
+/// one-line message in *err, when a file cannot be written (the files already written stay; each
+/// file is replaced whole or not at all). REQUIRES: html exists, unless check_only.
+bool record_changes(const ChangesRun& run, const std::vector<Change>& changes, std::string* err);
+
+/// The message of a check for one change: "Change: " and its history line's words.
+std::string change_message(const Change& change);
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_CHANGES_RECORD_CHANGES_H_
