@@ -3,8 +3,9 @@
 # mode, writes the two synthetic communities (1000 players, 200 KB pages: one of long flowing
 # pages, one laid out in tables) outside the source tree once, and reports for each the run's
 # median wall time warm, on 2 cores and cold, its ratio to reading the pages once, the run in
-# which every saved times file changed against the floor program, peak memory, then the
-# scanner's throughput on a page of each. Usage: bench/run.sh [COMMUNITY_ROOT]
+# which every saved times file changed against the floor program, peak memory, the warm run with
+# the example's player pages against it without, then the scanner's throughput on a page of each.
+# Usage: bench/run.sh [COMMUNITY_ROOT]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-${TMPDIR:-/tmp}}
@@ -24,7 +25,8 @@ for layout in flow tables; do
     echo "$stamp" >"$community/.generator"
   fi
   python3 "$top/bench/run_bench.py" "$build/rankgen/rankgen" "$community" \
-    --evict "$build/bench/evict" --floor "$build/bench/floor_writes"
+    --evict "$build/bench/evict" --floor "$build/bench/floor_writes" \
+    --player-templates "$top/examples"
   pages+=("--page=$community/lc/p0000.htm")
 done
 "$build/bench/intake_bench" --benchmark_min_time=1 "${pages[@]}"

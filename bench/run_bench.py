@@ -13,12 +13,16 @@ the two measured in turn within one loop so that a change in the machine's load 
   loop that replaces the same files by temporary file and rename;
 
 then the run's peak resident memory through GNU time, and the load average before and after, so
-that a figure spoiled by other work on the machine shows.
+that a figure spoiled by other work on the machine shows; with --player-templates, last, the warm
+run again with the player pages made (player.bak and players.bak from that folder copied in for
+these runs only) against the warm run without them, measured in turn.
 
 Usage: run_bench.py RANKGEN COMMUNITY_DIR --evict EVICT --floor FLOOR [--runs N]
+                    [--player-templates DIR]
 """
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import time
@@ -61,6 +65,7 @@ def main():
     ap.add_argument("--evict", required=True)
     ap.add_argument("--floor", required=True)
     ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--player-templates")
     args = ap.parse_args()
     rankgen = os.path.abspath(args.rankgen)
     evict_program = os.path.abspath(args.evict)
@@ -127,6 +132,45 @@ def main():
           % (med(changed), med(floor), med(changed) / med(floor)))
     print("  peak resident memory (largest of %d runs): %.1f MB" % (len(rss), max(rss) / 1024))
     print("  load average before %s, after %s" % (load_before, load()))
+    if args.player_templates:
+        time_player_pages(rankgen, community, args.player_templates, args.runs)
+
+
+def time_player_pages(rankgen, community, templates, runs):
+    """The warm run with and without player.bak and players.bak in the community, in turn: the
+    cost of a page per player more."""
+    names = ["player.bak", "players.bak"]
+    html = os.path.join(community, "html")
+
+    def templates_in(present):
+        for name in names:
+            if present:
+                shutil.copy(os.path.join(templates, name), os.path.join(community, name))
+            elif os.path.exists(os.path.join(community, name)):
+                os.remove(os.path.join(community, name))
+
+    without, with_pages = [], []
+    try:
+        templates_in(True)
+        subprocess.run([rankgen], cwd=community, stdout=subprocess.DEVNULL, check=True)
+        for _ in range(runs):
+            templates_in(False)
+            without.append(timed([rankgen], community))
+            templates_in(True)
+            with_pages.append(timed([rankgen], community))
+        rss = max(peak_rss_kb([rankgen], community) for _ in range(3))
+        pages = os.listdir(os.path.join(html, "player"))
+        size = sum(os.path.getsize(os.path.join(html, "player", f)) for f in pages)
+    finally:
+        templates_in(False)
+        shutil.rmtree(os.path.join(html, "player"), ignore_errors=True)
+        if os.path.exists(os.path.join(html, "players.htm")):
+            os.remove(os.path.join(html, "players.htm"))
+    med = statistics.median
+    print("  player pages (%d, %.1f MB, replacing last run's): rankgen %.3f s against %.3f s "
+          "without, %.3f s more; peak memory %.1f MB"
+          % (len(pages), size / 1e6, med(with_pages), med(without),
+             med(with_pages) - med(without), rss / 1024))
 
 
 if __name__ == "__main__":

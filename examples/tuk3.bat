@@ -14,4 +14,7 @@ if "%PUBLISH%"=="" exit /b 0
 if not exist "%PUBLISH%\" mkdir "%PUBLISH%" || exit /b 1
 xcopy /y /q html\*.htm "%PUBLISH%\" >nul || exit /b 1
 xcopy /y /q html\*.xml "%PUBLISH%\" >nul || exit /b 1
+xcopy /y /q html\standings.json "%PUBLISH%\" >nul || exit /b 1
+xcopy /y /q html\times.csv "%PUBLISH%\" >nul || exit /b 1
+if exist html\player\ xcopy /y /q /i html\player\*.htm "%PUBLISH%\player\" >nul || exit /b 1
 exit /b 0

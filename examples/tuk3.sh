@@ -14,9 +14,14 @@ status=$?
 [ -n "$PUBLISH" ] || exit 0
 
 mkdir -p "$PUBLISH" || exit 1
-# The pages and the feed of changes, which links to them.
-for page in html/*.htm html/*.xml; do
+# The pages, the feed of changes (which links to them), the standings as data and the player
+# pages.
+for page in html/*.htm html/*.xml html/standings.json html/times.csv html/player/*.htm; do
+  # A pattern that matches nothing (no player pages) stands for itself.
+  [ -f "$page" ] || continue
   name=${page#html/}
-  # Each page is copied under a temporary name and then renamed, so no visitor reads half a page.
-  cp "$page" "$PUBLISH/.$name.new" && mv -f "$PUBLISH/.$name.new" "$PUBLISH/$name" || exit 1
+  dir=$(dirname "$PUBLISH/$name")
+  mkdir -p "$dir" || exit 1
+  # Each file is copied under a temporary name and then renamed, so no visitor reads half a page.
+  cp "$page" "$dir/.${name##*/}.new" && mv -f "$dir/.${name##*/}.new" "$PUBLISH/$name" || exit 1
 done

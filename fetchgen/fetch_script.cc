@@ -111,9 +111,12 @@ constexpr std::string_view kLynxTimeouts = "-connect_timeout=30 -read_timeout=60
 // takes, without flooding the players' hosts or the operator's line.
 constexpr std::size_t kFetchLanes = 8;
 
-// One fetch: lynx -source ... 'ADDRESS' >lc/ID.htm. Nothing is special inside single quotes; a
-// quote itself ends the quoted text, is written escaped and the quoting starts anew. Page ids are
-// plain file names and need no quoting.
+// One fetch: lynx -source ... 'ADDRESS' >lc/ID.htm || : >lc/ID.htm. Nothing is special inside
+// single quotes; a quote itself ends the quoted text, is written escaped and the quoting starts
+// anew. Page ids are plain file names and need no quoting. A lynx that gives up on a time limit
+// leaves what it had received, and a page cut inside its last row still names every stage (a
+// cut "1:05" reads as a time of 1 second), so after a failed lynx the page is emptied: it reads
+// as failed and the saved times stand in for it.
 void write_shell_fetch(const roster::PlayerRecord& player, platform::AtomicWriter& out) {
   out.write("lynx -source ");
   out.write(kLynxTimeouts);
@@ -125,15 +128,19 @@ void write_shell_fetch(const roster::PlayerRecord& player, platform::AtomicWrite
     url.remove_prefix(quote + 1);
   }
   out.write(url);
+  const std::string page = platform::player_page_name(player.page_id);
   out.write("' >");
-  out.write(platform::player_page_name(player.page_id));
+  out.write(page);
+  out.write(" || : >");
+  out.write(page);
   out.put('\n');
 }
 
 // #!/bin/sh, then up to kFetchLanes lanes, each a subshell in the background that fetches its
 // share of the pages one after another (player i in lane i mod kFetchLanes, in table order); then
 // "wait", so that ./tuk3.sh runs only after every fetch has ended. lynx itself still writes each
-// page to lc/ID.htm, so a fetch that fails or times out leaves a page that reads as failed.
+// page to lc/ID.htm, and a fetch that fails or times out leaves it empty, a page that reads as
+// failed.
 void write_shell_script(const roster::PlayerTable& table, platform::AtomicWriter& out) {
   std::vector<const roster::PlayerRecord*> fetched;
   for (const roster::PlayerRecord& player : table.records) {

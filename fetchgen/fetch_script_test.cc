@@ -273,14 +273,19 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
     roster += entry(odd_ids[i], "q" + std::to_string(i), "http://odd/" + odd_ids[i]);
   }
   roster += entry("nopage", "nopage", "---");
+  // A fetch that lynx gives up on half way: what lynx wrote must not stay to be read as a page.
+  roster += entry("gave_up", "r", "http://gives-up/");
   write_file(path("roster.txt"), roster);
   ASSERT_EQ(run(), 0) << messages_;
 
   const platform::TestDir bin_dir("_bin");
   const std::string& bin = bin_dir.root();
   // The stand-in's page is its arguments, one per line. It takes a moment, so that a hand-over
-  // that did not wait for every fetch would find pages missing.
-  write_file(bin + "/lynx", "#!/bin/sh\nsleep 0.1\nprintf '%s\\n' \"$@\"\n");
+  // that did not wait for every fetch would find pages missing. On the address of "gave_up" it
+  // fails after writing, as lynx does when a time limit runs out.
+  write_file(bin + "/lynx",
+             "#!/bin/sh\nsleep 0.1\nprintf '%s\\n' \"$@\"\n"
+             "[ \"$4\" != http://gives-up/ ]\n");
   // tuk3.sh keeps a copy of lc/ as it finds it.
   write_file(path("tuk3.sh"), "#!/bin/sh\ncp -R lc '" + bin + "/seen_by_tuk3'\n");
   ASSERT_EQ(::chmod((bin + "/lynx").c_str(), 0755), 0);
@@ -299,6 +304,9 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
     EXPECT_EQ(read_file(path("lc/") + page), args) << address;
     EXPECT_EQ(read_file(bin + "/seen_by_tuk3/" + page), args) << address;
   }
+  want_pages.insert("gave_up.htm");
+  EXPECT_EQ(read_file(path("lc/gave_up.htm")), "");
+  EXPECT_EQ(read_file(bin + "/seen_by_tuk3/gave_up.htm"), "");
   EXPECT_EQ(entries(path("lc")), want_pages);
   EXPECT_EQ(entries(bin + "/seen_by_tuk3"), want_pages);
   EXPECT_EQ(entries(root_),

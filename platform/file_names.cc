@@ -34,5 +34,11 @@ std::string difficulty_time_page_name(int difficulty_number) {
 std::string elite_page_name() { return join_path(kHtmlDir, "elite.htm"); }
 std::string second_elite_page_name() { return join_path(kHtmlDir, "elite2.htm"); }
 std::string leaders_page_name() { return join_path(kHtmlDir, "leaders.htm"); }
+std::string player_site_page_name(std::string_view page_id) {
+  return join_path(join_path(kHtmlDir, kPlayerSiteDir), std::string(page_id) + ".htm");
+}
+std::string players_page_name() { return join_path(kHtmlDir, "players.htm"); }
+std::string standings_json_name() { return join_path(kHtmlDir, "standings.json"); }
+std::string times_csv_name() { return join_path(kHtmlDir, "times.csv"); }
 
 }  // namespace platform

@@ -49,6 +49,11 @@ inline constexpr std::string_view kDifficultyTemplate = "diff.bak";
 inline constexpr std::string_view kEliteTemplate = "elite.bak";
 inline constexpr std::string_view kSecondEliteTemplate = "elite2.bak";
 inline constexpr std::string_view kLeadersTemplate = "leaders.bak";
+/// Optional: the pages of the players are made only when these exist.
+inline constexpr std::string_view kPlayerTemplate = "player.bak";
+inline constexpr std::string_view kPlayersTemplate = "players.bak";
+/// The folder of the player pages inside "html".
+inline constexpr std::string_view kPlayerSiteDir = "player";
 
 /// The endings of a player's files in kPageDir: the fetched page and the saved times.
 inline constexpr std::string_view kPlayerPageSuffix = ".htm";
@@ -73,6 +78,13 @@ std::string difficulty_time_page_name(int difficulty_number);
 std::string elite_page_name();
 std::string second_elite_page_name();
 std::string leaders_page_name();
+/// html/player/ID.htm: the player's page of the site (not the fetched page in lc).
+std::string player_site_page_name(std::string_view page_id);
+/// html/players.htm: the players' index.
+std::string players_page_name();
+/// html/standings.json and html/times.csv: the standings as data.
+std::string standings_json_name();
+std::string times_csv_name();
 
 /// The working directory of one run: every relative name above is resolved against `root`
 /// (empty for the process's current directory), so that tests can run in a folder of their own.

@@ -56,6 +56,12 @@ class TextReader {
 
   /// The next byte of the text as 0 to 255, or -1 at its end.
   int get() { return pos_ < end_ ? static_cast<unsigned char>(data_[pos_++]) : refill_and_get(); }
+  /// What is left of the current stretch of text, without taking it: the bytes that get() gives
+  /// next, carriage returns already dropped. Empty when the stretch is used up (get() then reads
+  /// on). Valid until the next call on this reader other than skip().
+  std::string_view peek() const { return {data_ + pos_, end_ - pos_}; }
+  /// Takes `n` bytes of peek() as read. REQUIRES: n <= peek().size().
+  void skip(std::size_t n) { pos_ += n; }
 
   /// Reads the next line into *line without its line feed. False, with *line empty, when the text
   /// had already ended. *ended_by_line_feed tells whether a line feed ended it (false for a last

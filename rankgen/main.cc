@@ -7,10 +7,12 @@ namespace {
 constexpr char kHelp[] =
     "Run in the community's working directory. Reads roster.txt, the players' pages lc/ID.htm\n"
     "(or their saved times lc/ID.bak) and the templates roster.bak, stage.bak, diff.bak,\n"
-    "elite.bak, elite2.bak and leaders.bak; rewrites lc/ID.bak after every good reading and\n"
-    "writes the site into html/. What changed since the last run is added to changes.txt and\n"
-    "shown in the feed html/changes.xml and, with the template changes.bak, in\n"
-    "html/changes.htm. Messages go to standard output.\n"
+    "elite.bak, elite2.bak and leaders.bak (and, when they exist, player.bak and players.bak);\n"
+    "rewrites lc/ID.bak after every good reading and writes the site into html/, with\n"
+    "html/player/ID.htm per player, and the standings as html/standings.json and html/times.csv.\n"
+    "What changed since the last run is added to changes.txt and shown in the feed\n"
+    "html/changes.xml and, with the template changes.bak, in html/changes.htm. Messages go to\n"
+    "standard output.\n"
     "Exit status: 0 for a complete run (also with FAILED or \"Error reading stage\" lines),\n"
     "1 after a fatal message (roster, saved times, template or page faults), 2 for a wrong\n"
     "command line.\n";

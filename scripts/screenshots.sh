@@ -27,3 +27,4 @@ shoot stage1.htm 1280 900 stage-page
 shoot elite.htm 1280 900 elite-page
 shoot leaders.htm 1280 900 leaders-page
 shoot diffp-1.htm 390 844 phone-standings
+shoot player/ingrid.htm 1280 900 player-page

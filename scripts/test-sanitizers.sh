@@ -4,7 +4,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build-sanitize}
-"$top/scripts/ensure-packages.sh" cmake clang ninja-build libgtest-dev libclang-rt-14-dev
+"$top/scripts/ensure-packages.sh" cmake clang ninja-build libgtest-dev libclang-rt-14-dev \
+  python3-jsonschema
 CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DRANKGEN_WERROR=ON -DRANKGEN_SANITIZE=ON >/dev/null
 cmake --build "$build"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks a generated site as a visitor's browser would meet it: every local link (href and src)
-of every page resolves to a file of the site, and every page parses as HTML without errors
-(Debian's tidy; its warnings about old-style markup such as <font> are not errors).
+of every page, the player pages in player/ included, resolves to a file of the site, and every
+page parses as HTML without errors (Debian's tidy; its warnings about old-style markup such as
+<font> are not errors).
 
 Usage: check_site.py HTML_DIR
 """
@@ -33,6 +34,9 @@ def local_target(link):
 def main():
     site = sys.argv[1]
     pages = sorted(f for f in os.listdir(site) if f.endswith(".htm"))
+    players = os.path.join(site, "player")
+    if os.path.isdir(players):
+        pages += sorted("player/" + f for f in os.listdir(players) if f.endswith(".htm"))
     problems = []
     if not pages:
         problems.append("no pages in %s" % site)
@@ -42,7 +46,8 @@ def main():
         parser.feed(open(path, encoding="latin-1").read())
         for link in parser.links:
             target = local_target(link)
-            if target is not None and not os.path.isfile(os.path.join(site, target)):
+            folder = os.path.dirname(path)
+            if target is not None and not os.path.isfile(os.path.join(folder, target)):
                 problems.append("%s: link to %s, which is not part of the site" % (page, link))
         tidy = subprocess.run(["tidy", "-q", "-e", path], capture_output=True, text=True,
                               errors="replace")

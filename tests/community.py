@@ -25,6 +25,8 @@ FEED_ID = re.compile(rb"urn:uuid:[0-9a-f-]{36}")
 # these files are compared apart from the ranking pages, by old-or-new only.
 CHANGES_PAGES = ("changes.htm", "changes.xml")
 RANKING_PAGE_COUNT = 30
+# The players' index; with the player pages in html/player it comes from the player templates.
+PLAYERS_INDEX = "players.htm"
 
 
 def copy_examples(src, work):
@@ -66,9 +68,20 @@ def masked(data):
 
 
 def ranking_pages(work):
-    """{name: masked bytes} of the ranking pages in work/html (the changes pages left out)."""
+    """{name: masked bytes} of the ranking pages in work/html (the changes pages and the players'
+    index left out)."""
     return {n: masked(d) for n, d in read_files(os.path.join(work, "html"), ".htm").items()
-            if n not in CHANGES_PAGES}
+            if n not in CHANGES_PAGES and n != PLAYERS_INDEX}
+
+
+def player_pages(work):
+    """{name: masked bytes} of the players' index and the player pages (as "player/ID.htm") in
+    work/html, those that exist."""
+    html = os.path.join(work, "html")
+    pages = {n: masked(d) for n, d in read_files(html, ".htm").items() if n == PLAYERS_INDEX}
+    pages.update(("player/" + n, masked(d))
+                 for n, d in read_files(os.path.join(html, "player"), ".htm").items())
+    return pages
 
 
 def changes_files(work):

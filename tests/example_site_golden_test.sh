@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The whole run on the example community against its golden copy: every page, every saved times
-# file and the messages, byte for byte, with the date stamps masked.
+# The whole run on the example community against its golden copy: every page (the player pages
+# included), the standings as data, every saved times file and the messages, byte for byte, with
+# the date stamps masked.
 # Usage: example_site_golden_test.sh BUILD SOURCE. With RANKGEN_UPDATE_GOLDEN set (not empty), the
 # switch every golden comparison of the suite reads, the golden copy is rewritten instead.
 # The environment's RUN and EXE, when set, are the command that runs a program of the build (wine,
@@ -18,23 +19,26 @@ status=0
 ${RUN:-} "$build/rankgen/rankgen${EXE:-}" >messages.txt || status=$?
 [ $status -eq 0 ] || { echo "rankgen exited with $status"; cat messages.txt; exit 1; }
 if [ "${LINE_END:-lf}" = crlf ]; then
-  for file in messages.txt html/*.htm lc/*.bak; do
+  for file in messages.txt $(find html -type f) lc/*.bak; do
     # Saved times that the run left as they were keep the line ends they came with.
     cmp -s "$file" "$src/examples/$file" && continue
     if grep -q -a $'[^\r]$' "$file" || grep -q -a '^$' "$file"; then
       echo "$file has a line that does not end with CR LF"
       exit 1
     fi
-    sed -i 's/\r$//' "$file"
+    # times.csv has CR LF on every system.
+    [ "$file" = html/times.csv ] || sed -i 's/\r$//' "$file"
   done
 fi
 
-mkdir -p "$work/actual/html" "$work/actual/lc"
+mkdir -p "$work/actual/html/player" "$work/actual/lc"
 months='January|February|March|April|May|June|July|August|September|October|November|December'
-for page in html/*.htm; do
+for page in html/*.htm html/player/*.htm; do
   sed -E "s/($months) [0-9]{1,2}, [0-9]{4} [0-9]{1,2}:[0-9]{2} [AP]M/DATE/g" "$page" \
     >"$work/actual/$page"
 done
+sed -E 's/"date":"[0-9T:-]{19}"/"date":"DATE"/' html/standings.json >"$work/actual/html/standings.json"
+cp html/times.csv "$work/actual/html/"
 cp lc/*.bak "$work/actual/lc/"
 cp messages.txt "$work/actual/"
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """tuk2.sh with Debian's lynx against hosts that would hold a fetch for hours: one that accepts
-the connection and never answers, one that sends the start of a page and then nothing more. The
-whole script must end within its limits, every other page must be fetched whole (also one that
-comes after a pause within the limits), no more than eight connections may be open at once, and
-tuk3.sh must run after every fetch has ended.
+the connection and never answers, one that sends a page up to the middle of its last row and then
+nothing more. The whole script must end within its limits, the pages of those two hosts must be
+left empty (a cut page would read as good, with a wrong time), every other page must be fetched
+whole (also one that comes after a pause within the limits), no more than eight connections may
+be open at once, and tuk3.sh must run after every fetch has ended.
 
 The limits in tuk2.sh are fixed at 30 s for the connection and 60 s for the data, and nothing in
 the operator's environment changes them. The test shortens them where they take effect instead:
@@ -105,9 +106,18 @@ def never_answers(conn):
     pass
 
 
-def stops_after_the_start(conn):
+STAGES = ["Dam", "Facility", "Runway", "Surface 1", "Bunker 1", "Silo", "Frigate", "Surface 2",
+          "Bunker 2", "Statue", "Archives", "Streets", "Depot", "Train", "Jungle", "Control",
+          "Caverns", "Cradle", "Aztec", "Egypt"]
+
+
+def stops_in_the_last_row(conn):
+    """A times page that stops after the first digit of its last time: what arrived names every
+    stage, and would read well with a time of 1 second on Egypt."""
     read_request(conn)
-    conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body><table><tr>")
+    rows = "".join("<tr><td>%s</td><td>1:05</td></tr>" % s for s in STAGES)
+    page = "<html><body><table>" + rows[:rows.rindex("1:05") + 1]
+    conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + page.encode())
 
 
 def listener():
@@ -137,7 +147,7 @@ def main():
     faults = []
     try:
         behaviours = {"good": answers, "pause": lambda c: answers(c, pause=1.0),
-                      "silent": never_answers, "stalls": stops_after_the_start}
+                      "silent": never_answers, "stalls": stops_in_the_last_row}
         ports = {}
         for name, behaviour in behaviours.items():
             s = listener()
@@ -198,8 +208,9 @@ def main():
             got = read(os.path.join(job, "lc", pid + ".htm"))
             seen = read(os.path.join(tmp, "seen_by_tuk3", pid + ".htm"))
             if pid in ("a_silent", "b_stalls"):
-                if got is None or got == page_of(pid):
-                    faults.append("lc/%s.htm: expected a failed page, got %r" % (pid, got))
+                # Emptied, so that the ranker reads it as failed and takes the saved times.
+                if got != b"":
+                    faults.append("lc/%s.htm: expected an empty page, got %r" % (pid, got))
             elif got != page_of(pid):
                 faults.append("lc/%s.htm was not fetched whole" % pid)
             if seen != got:

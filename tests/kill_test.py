@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A rankgen run killed with SIGKILL at moments spread over its whole duration never leaves a
-saved times file (lc/*.bak), a page (html/*.htm), the history changes.txt or the feed cut short:
-each is its old version or the new one, whole. The next complete run clears away what the killed writers left and gives the site
-of an uninterrupted run. The example community gets several hundred generated players with long
-pages, so that the run lasts long enough for kills to land in the intake and in page writing.
+saved times file (lc/*.bak), a page (html/*.htm, html/player/*.htm), the history changes.txt or
+the feed cut short: each is its old version or the new one, whole. The next complete run clears
+away what the killed writers left and gives the site of an uninterrupted run. The example
+community gets several hundred generated players with long pages, so that the run lasts long
+enough for kills to land in the intake and in page writing.
 
 Usage: kill_test.py BUILD SOURCE [TRIALS [PLAYERS]]"""
 import os
@@ -22,7 +23,9 @@ PAD_KB = 64
 
 
 def snapshot(work):
-    return (community.read_files(os.path.join(work, "lc"), ".bak"), community.ranking_pages(work))
+    pages = community.ranking_pages(work)
+    pages.update(community.player_pages(work))
+    return (community.read_files(os.path.join(work, "lc"), ".bak"), pages)
 
 
 def run(rankgen, work):
@@ -119,7 +122,8 @@ def main():
                 phases["after the end"] += 1
 
             run(rankgen, work)
-            left = community.temporaries(work, os.path.join(work, "lc"), os.path.join(work, "html"))
+            left = community.temporaries(work, os.path.join(work, "lc"), os.path.join(work, "html"),
+                                         os.path.join(work, "html", "player"))
             if left:
                 faults.append("trial %d: temporary files after a complete run: %s" % (trial, left))
             if snapshot(work) != (new_bak, new_html):

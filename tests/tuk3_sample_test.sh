@@ -14,10 +14,12 @@ export RANKGEN=$build/rankgen/rankgen PUBLISH=$work/site
 status=0
 
 sh ./tuk3.sh >run1.out || { echo "a complete run ended with $?"; cat run1.out; exit 1; }
-for page in html/*.htm html/*.xml; do
+for page in html/*.htm html/*.xml html/standings.json html/times.csv html/player/*.htm; do
   cmp -s "$page" "$PUBLISH/${page#html/}" || { echo "${page#html/} was not published"; status=1; }
 done
 [ "$(ls -A "$PUBLISH" | wc -l)" -eq "$(ls html | wc -l)" ] || { echo "extra files published"; status=1; }
+[ "$(ls -A "$PUBLISH/player" | wc -l)" -eq "$(ls html/player | wc -l)" ] ||
+  { echo "extra player pages published"; status=1; }
 
 cp -R "$PUBLISH" "$work/published-before"
 echo '<!-- changed -->' >>stage.bak  # pages that would differ, had they been published

@@ -69,6 +69,25 @@ void TemplateExpander::replay_plain_run() {
   replay_position_ = to;
 }
 
+void TemplateExpander::copy_plain_run() {
+  // As for a replayed run: after a character other than "*" and "&" such characters write only
+  // themselves, and the window takes their last five.
+  if (!bulk_replay_ || phase_ == Phase::kReplaying || boundary_pending_ || window_[4] == '*' ||
+      window_[4] == '&') {
+    return;
+  }
+  const std::string_view rest = in_->peek();
+  const std::size_t n = std::min(rest.find_first_of("*&"), rest.size());
+  if (n == 0) return;
+  const std::string_view run = rest.substr(0, n);
+  if (phase_ != Phase::kPassingOver) out_->write(run);
+  if (phase_ != Phase::kIdle) repeat_buffer_.append(run);
+  for (std::size_t i = n - std::min<std::size_t>(n, 5); i < n; ++i) {
+    push_window(static_cast<unsigned char>(run[i]));
+  }
+  in_->skip(n);
+}
+
 bool TemplateExpander::take_from_template(int* c) {
   *c = in_->get();
   if (*c >= 0) return true;
@@ -134,6 +153,7 @@ bool TemplateExpander::step() {
 bool TemplateExpander::advance_to_point() {
   for (;;) {
     replay_plain_run();
+    copy_plain_run();
     if (!step()) return false;
     if (phase_ != Phase::kPassingOver && at_point()) return true;
   }
@@ -142,6 +162,7 @@ bool TemplateExpander::advance_to_point() {
 void TemplateExpander::copy_rest() {
   do {
     replay_plain_run();
+    copy_plain_run();
   } while (step());
 }
 

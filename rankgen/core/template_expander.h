@@ -34,8 +34,8 @@ namespace rankgen {
 class TemplateExpander {
  public:
   /// `player_count` is the default number of passes of every row section. With `bulk_replay`
-  /// false every replayed character takes its own step, as the rules are written; the output is
-  /// the same, and tests compare the two.
+  /// false every character, replayed or read from the template, takes its own step, as the rules
+  /// are written; the output is the same, and tests compare the two.
   explicit TemplateExpander(int player_count, bool bulk_replay = true)
       : player_count_(player_count), bulk_replay_(bulk_replay) {}
   TemplateExpander(const TemplateExpander&) = delete;
@@ -96,6 +96,9 @@ class TemplateExpander {
   // Writes, in one piece, the replayed characters from the current position up to the next "*"
   // or "&" that the rules would copy one step at a time anyway.
   void replay_plain_run();
+  // The same for the template: copies, in one piece, its text from the reader's current stretch
+  // up to the next "*" or "&" (recording it too inside a row section).
+  void copy_plain_run();
   bool at_point() const { return window_[4] == '*' && window_[3] == '*' && window_[2] == '*'; }
   void emit(char c) {
     if (phase_ != Phase::kPassingOver) out_->put(c);

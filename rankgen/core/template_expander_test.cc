@@ -167,12 +167,13 @@ TEST_F(ExpanderTest, LongRowSectionIsRecordedWhole) {
   EXPECT_EQ(out, body + "1" + body + "2" + body + "3");
 }
 
-// Replayed passes are written in bulk between the "*" and "&" of the recording; stepping through
-// every character is the reference. Random templates dense in "*", "&" and values (some holding
-// markers), with and without end_repetition, must give the same page and the same state.
+// Template text and replayed passes are written in bulk between their "*" and "&"; stepping
+// through every character is the reference. Random templates dense in "*", "&" and values (some
+// holding markers), with and without end_repetition, must give the same page and the same state.
+// Carriage returns, which the reader drops, split its text into separate stretches.
 TEST_F(ExpanderTest, BulkReplayWritesWhatSteppingWrites) {
   std::mt19937 rng(7);
-  const std::string pieces[] = {"*", "**", "***", "&", "&&", "&&&", "x", "<td>", "ab\n", " "};
+  const std::string pieces[] = {"*", "**", "***", "&", "&&", "&&&", "x", "<td>", "ab\n", " ", "\r"};
   for (int round = 0; round < 500; ++round) {
     std::string tmpl;
     int n = static_cast<int>(rng() % 14);

@@ -12,4 +12,24 @@ void write_name_cell(platform::AtomicWriter& out, const roster::PlayerRecord& pl
   out.write(player.display_name);
 }
 
+void write_times_link(platform::AtomicWriter& out, const roster::PlayerRecord& player) {
+  if (!roster::has_page_url(player)) {
+    out.write(roster::kNoPageUrl);
+    return;
+  }
+  out.write("<a href=\"");
+  out.write(player.page_url);
+  out.write("\">(times)</a>");
+}
+
+void write_email_link(platform::AtomicWriter& out, const roster::PlayerRecord& player) {
+  if (!roster::has_email(player)) {
+    out.write(roster::kNoEmail);
+    return;
+  }
+  out.write("<a href=\"mailto:");
+  out.write(player.email);
+  out.write("\">E-mail</a>");
+}
+
 }  // namespace rankgen

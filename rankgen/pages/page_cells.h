@@ -1,4 +1,5 @@
-// Pieces that several ranking pages write the same way: the name cell of a ranked player.
+// Pieces that several pages write the same way: the name cell of a ranked player, and the links
+// of the roster page.
 #ifndef RANKGEN_PAGES_PAGE_CELLS_H_
 #define RANKGEN_PAGES_PAGE_CELLS_H_
 
@@ -13,6 +14,14 @@ namespace rankgen {
 /// first rank gets it), then ">NAME". The element is left open: the template closes it.
 void write_name_cell(platform::AtomicWriter& out, const roster::PlayerRecord& player,
                      std::int32_t rank);
+
+/// Writes "<a href=\"ADDRESS\">(times)</a>" with the player's times page address, or "---" for a
+/// player without one.
+void write_times_link(platform::AtomicWriter& out, const roster::PlayerRecord& player);
+
+/// Writes "<a href=\"mailto:ADDRESS\">E-mail</a>" with the player's e-mail address, or "???" for a
+/// player who gave none.
+void write_email_link(platform::AtomicWriter& out, const roster::PlayerRecord& player);
 
 }  // namespace rankgen
 

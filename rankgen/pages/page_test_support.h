@@ -24,19 +24,6 @@ inline std::string testdata(const std::string& name) {
   return std::string(PROJECT_SOURCE_DIR) + "/rankgen/pages/testdata/" + name;
 }
 
-/// Always "June 7, 2024 3:04 PM", so that golden pages are stable.
-inline LocalClock fixed_clock() {
-  return [] {
-    std::tm t{};
-    t.tm_year = 124;
-    t.tm_mon = 5;
-    t.tm_mday = 7;
-    t.tm_hour = 15;
-    t.tm_min = 4;
-    return t;
-  };
-}
-
 class PageTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -5,6 +5,7 @@
 #include "rankgen/pages/difficulty_pages.h"
 #include "rankgen/pages/elite_page.h"
 #include "rankgen/pages/leaders_page.h"
+#include "rankgen/pages/player_pages.h"
 #include "rankgen/pages/roster_page.h"
 #include "rankgen/pages/second_elite_page.h"
 #include "rankgen/pages/stage_pages.h"
@@ -12,9 +13,11 @@
 namespace rankgen {
 namespace {
 
-constexpr std::array<PageWriter, 6> kSitePages = {
-    write_roster_page, write_stage_pages,       write_difficulty_pages,
-    write_elite_page,  write_second_elite_page, write_leaders_page,
+// The player pages come last, so that the ranking pages are written as before whether or not a
+// player template is there.
+constexpr std::array<PageWriter, 8> kSitePages = {
+    write_roster_page,       write_stage_pages,  write_difficulty_pages, write_elite_page,
+    write_second_elite_page, write_leaders_page, write_player_pages,     write_players_index,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "rankgen/pages/roster_page.h"
 
 #include "rankgen/core/page_file.h"
+#include "rankgen/pages/page_cells.h"
 
 namespace rankgen {
 
@@ -11,22 +12,8 @@ bool write_roster_page(const Standings& standings, const PageContext& context, s
   for (const roster::PlayerRecord& player : standings.table->records) {
     page.at_point().write(player.color);
     page.at_point().write(player.display_name);
-    platform::AtomicWriter& out = page.at_point();
-    if (roster::has_page_url(player)) {
-      out.write("<a href=\"");
-      out.write(player.page_url);
-      out.write("\">(times)</a>");
-    } else {
-      out.write(roster::kNoPageUrl);
-    }
-    platform::AtomicWriter& mail = page.at_point();
-    if (roster::has_email(player)) {
-      mail.write("<a href=\"mailto:");
-      mail.write(player.email);
-      mail.write("\">E-mail</a>");
-    } else {
-      mail.write(roster::kNoEmail);
-    }
+    write_times_link(page.at_point(), player);
+    write_email_link(page.at_point(), player);
   }
   return page.finish(err);
 }

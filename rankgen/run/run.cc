@@ -6,6 +6,7 @@
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
 #include "rankgen/core/template_expander.h"
+#include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/pages/ranking_pages.h"
@@ -29,6 +30,8 @@ int run_rankgen(const RunOptions& options) {
   // Files that a killed run was still writing are never read; clear them away.
   platform::remove_stale_temporaries(options.dir.path(platform::kPageDir));
   platform::remove_stale_temporaries(options.dir.path(platform::kHtmlDir));
+  platform::remove_stale_temporaries(
+      options.dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir)));
   platform::remove_stale_temporaries(options.dir.root);  // the history's
 
   PageText page_text;
@@ -46,7 +49,10 @@ int run_rankgen(const RunOptions& options) {
   compute_standings(table, standings);
   TemplateExpander expander(table.player_count());
   const PageContext context{expander, options.dir, options.clock};
-  if (!write_site_pages(standings, context, &err)) return fatal(options, err);
+  if (!write_site_pages(standings, context, &err) ||
+      !write_standings_exports(standings, options.dir, options.clock, &err)) {
+    return fatal(options, err);
+  }
   // What changed since the last run, judged against the records of these standings.
   const std::vector<Change> changes =
       detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,165 @@ TEST(Standings, NoPlayersHasNoBestTimes) {
   EXPECT_TRUE(st.holders(0, 0).empty());
   EXPECT_EQ(st.best_time_sum, (std::array<std::int32_t, 3>{}));
   EXPECT_TRUE(st.overall_points_order.empty());
+}
+
+// The rankings read word for word: indices sorted by key, equal keys by the harder difficulties'
+// tallies where they count, then by name, equal names by index; a run of equal keys (and
+// tallies) shares the place of its first entry. `order` lists players, `place` is by player.
+struct LiteralRanking {
+  PageOrder order;
+  std::vector<std::int32_t> place;
+  bool tied(int i) const { return std::count(place.begin(), place.end(), place[i]) > 1; }
+};
+
+LiteralRanking literal_ranking(const roster::PlayerTable& t, const std::vector<std::int64_t>& key,
+                               const std::vector<std::array<int, 4>>& tally = {}) {
+  const int n = t.player_count();
+  auto tb = [&](int i) { return tally.empty() ? std::array<int, 4>{} : tally[i]; };
+  LiteralRanking r{PageOrder(n), std::vector<std::int32_t>(n)};
+  std::iota(r.order.begin(), r.order.end(), 0);
+  std::stable_sort(r.order.begin(), r.order.end(), [&](int a, int b) {
+    if (key[a] != key[b]) return key[a] < key[b];
+    if (tb(a) != tb(b)) return tb(a) > tb(b);
+    return roster::compare_names(t[a].display_name, t[b].display_name) < 0;
+  });
+  for (int k = 0, first = 0; k < n; ++k) {
+    const int p = r.order[k], q = k > 0 ? r.order[k - 1] : p;
+    if (key[p] != key[q] || tb(p) != tb(q)) first = k;
+    r.place[p] = first + 1;
+  }
+  return r;
+}
+
+void expect_placing(const Placing& got, std::int64_t value, const LiteralRanking& r, int i) {
+  EXPECT_EQ(got.value, value) << "player " << i;
+  EXPECT_EQ(got.place, r.place[i]) << "player " << i;
+  EXPECT_EQ(got.tied, r.tied(i)) << "player " << i;
+}
+
+// Every placing, page order, best time and tally of compute_standings against the rankings of
+// the stage, difficulty, elite and leaders pages done literally, on one table.
+void expect_literal_standings(const roster::PlayerTable& t) {
+  const int n = t.player_count();
+  Standings st;
+  compute_standings(t, st);
+  std::vector<std::array<std::int64_t, 3>> points(n);
+  for (int s = 0; s < kStages; ++s) {
+    std::vector<std::int64_t> stage_sum(n);
+    for (int d = 0; d < kDifficulties; ++d) {
+      std::vector<std::int64_t> key(n);
+      for (int i = 0; i < n; ++i) key[i] = t[i].difficulty[d].stage_time[s];
+      const LiteralRanking r = literal_ranking(t, key);
+      ASSERT_EQ(st.stage_order[s][d], r.order) << "stage " << s << " difficulty " << d;
+      for (int i = 0; i < n; ++i) {
+        const StageResult& got = st.result(i, s, d);
+        EXPECT_EQ(got.time, key[i]);
+        EXPECT_EQ(got.place, r.place[i]);
+        EXPECT_EQ(got.tied, r.tied(i));
+        EXPECT_EQ(got.points, points_for_rank(r.place[i]));
+        stage_sum[i] += points_for_rank(r.place[i]);
+        points[i][d] += points_for_rank(r.place[i]);
+      }
+    }
+    std::vector<std::int64_t> key(n);
+    for (int i = 0; i < n; ++i) key[i] = -stage_sum[i];
+    const LiteralRanking r = literal_ranking(t, key);
+    ASSERT_EQ(st.stage_points_order[s], r.order) << "stage " << s;
+    for (int i = 0; i < n; ++i) expect_placing(st.players[i].stage_points[s], stage_sum[i], r, i);
+  }
+  std::vector<std::int64_t> points_sum(n), time_sum(n);
+  for (int d = 0; d < kDifficulties; ++d) {
+    std::vector<std::int64_t> by_points(n), by_time(n);
+    for (int i = 0; i < n; ++i) {
+      by_points[i] = -points[i][d];
+      by_time[i] = t[i].difficulty[d].total_time;
+      points_sum[i] -= points[i][d];
+      time_sum[i] += by_time[i];
+    }
+    const LiteralRanking rp = literal_ranking(t, by_points), rt = literal_ranking(t, by_time);
+    ASSERT_EQ(st.difficulty_points_order[d], rp.order);
+    ASSERT_EQ(st.difficulty_time_order[d], rt.order);
+    for (int i = 0; i < n; ++i) {
+      expect_placing(st.players[i].difficulty_points[d], points[i][d], rp, i);
+      expect_placing(st.players[i].difficulty_time[d], by_time[i], rt, i);
+    }
+  }
+  const LiteralRanking rp = literal_ranking(t, points_sum), rt = literal_ranking(t, time_sum);
+  ASSERT_EQ(st.overall_points_order, rp.order);
+  ASSERT_EQ(st.overall_time_order, rt.order);
+  for (int i = 0; i < n; ++i) {
+    expect_placing(st.players[i].overall_points, -points_sum[i], rp, i);
+    expect_placing(st.players[i].overall_time, time_sum[i], rt, i);
+  }
+  // Records as the elite page finds them: the minimum from 5000000 seconds, holders in table
+  // order, untied when there is one holder.
+  std::vector<std::array<int, 3>> records(n), untied(n);
+  for (int s = 0; s < kStages && n > 0; ++s) {
+    for (int d = 0; d < kDifficulties; ++d) {
+      std::int32_t best = 5000000;
+      for (int i = 0; i < n; ++i) best = std::min(best, t[i].difficulty[d].stage_time[s]);
+      PageOrder holders;
+      for (int i = 0; i < n; ++i) {
+        if (t[i].difficulty[d].stage_time[s] == best) holders.push_back(i), ++records[i][d];
+      }
+      if (holders.size() == 1) ++untied[holders[0]][d];
+      EXPECT_EQ(st.best_time(s, d).time, best);
+      EXPECT_EQ(PageOrder(st.holders(s, d).begin(), st.holders(s, d).end()), holders);
+    }
+  }
+  std::vector<std::array<int, 4>> tiebreak(n);
+  std::vector<std::int64_t> overall(n);
+  for (int i = 0; i < n; ++i) {
+    const RecordTally& got = st.players[i].records;
+    for (int d = 0; d < kDifficulties; ++d) {
+      EXPECT_EQ(got.record_count[d], records[i][d]) << "player " << i;
+      EXPECT_EQ(got.untied_count[d], untied[i][d]) << "player " << i;
+      overall[i] -= 100 * records[i][d] + untied[i][d];
+    }
+    EXPECT_EQ(st.players[i].holds_record, overall[i] != 0) << "player " << i;
+    tiebreak[i] = {untied[i][2], untied[i][1], records[i][2], records[i][1]};
+  }
+  const LiteralRanking ro = literal_ranking(t, overall, tiebreak);
+  ASSERT_EQ(st.overall_record_order, ro.order);
+  for (int i = 0; i < n; ++i)
+    expect_placing(st.players[i].overall_record_score, -overall[i], ro, i);
+  for (int d = 0; d < kDifficulties; ++d) {
+    std::vector<std::int64_t> key(n);
+    for (int i = 0; i < n; ++i) key[i] = -(100 * records[i][d] + untied[i][d]);
+    const LiteralRanking r = literal_ranking(t, key);
+    ASSERT_EQ(st.record_order[d], r.order);
+    for (int i = 0; i < n; ++i) expect_placing(st.players[i].record_score[d], -key[i], r, i);
+  }
+}
+
+// Random communities with many ties (few distinct times, many players without a time, some
+// invalidated, a few slower than no time), names equal but for case, tables in name order and
+// not; also none, one and a full roster of 1000.
+TEST(Standings, AgreeWithTheLiteralRankingsOnRandomCommunities) {
+  std::mt19937 rng(99);
+  const char* const names[] = {"ada", "Ada", "ADA", "bo", "_x", "Bo", "cy", "\xC3\xA9va", "Zed"};
+  for (int round = 0; round < 120; ++round) {
+    const int n = round == 0 ? 0 : round == 1 ? 1 : round == 2 ? 1000 : 2 + rng() % 120;
+    const int spread = 1 + static_cast<int>(rng() % 6);
+    roster::PlayerTable t;
+    for (int i = 0; i < n; ++i) {
+      std::string name = names[rng() % std::size(names)];
+      if (rng() % 3) name += std::to_string(rng() % 40);
+      t.records.push_back(player(name, "#FFFFFF", "X"));
+      const bool invalidated = rng() % 10 == 0;
+      for (roster::DifficultyBlock& block : t.records.back().difficulty) {
+        for (std::int32_t& time : block.stage_time) {
+          const unsigned r = rng() % 20;
+          if (!invalidated && r >= 5) time = r == 19 ? 1300 : 50 + static_cast<int>(rng() % spread);
+        }
+      }
+    }
+    if (rng() % 2) roster::sort_by_display_name(t);
+    update_totals(t);
+    SCOPED_TRACE("round " + std::to_string(round));
+    expect_literal_standings(t);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace

@@ -1,16 +1,32 @@
-// For tests only: players built in memory, and the two small communities that the standings and
-// page tests share, so that a page's golden file and the standings it lays out come from the same
-// times.
+// For tests only: a fixed clock, players built in memory, and the two small communities that the
+// standings and page tests share, so that a golden file and the standings it lays out come from
+// the same times.
 #ifndef RANKGEN_STANDINGS_TEST_COMMUNITIES_H_
 #define RANKGEN_STANDINGS_TEST_COMMUNITIES_H_
 
 #include <cstdint>
 #include <string>
 
+#include "rankgen/standings/time_text.h"
 #include "roster/capacities.h"
 #include "roster/player_table.h"
 
 namespace rankgen {
+
+/// Always June 7, 2024, 15:04:09 ("June 7, 2024 3:04 PM" on a page), so that golden files are
+/// stable.
+inline LocalClock fixed_clock() {
+  return [] {
+    std::tm t{};
+    t.tm_year = 124;
+    t.tm_mon = 5;
+    t.tm_mday = 7;
+    t.tm_hour = 15;
+    t.tm_min = 4;
+    t.tm_sec = 9;
+    return t;
+  };
+}
 
 /// A player with every stage time `time` and the totals to match.
 inline roster::PlayerRecord player(std::string name, std::string color, std::string aux,

@@ -1,0 +1,32 @@
+// The standings as data, written on every run after the pages: html/standings.json (described by
+// docs/standings.schema.json) and html/times.csv (one record per player and stage). Both only lay
+// out the standings; the roster's texts become UTF-8 as json_text.h says. Each file is built a
+// player at a time and handed to its writer in large pieces.
+#ifndef RANKGEN_EXPORTS_STANDINGS_EXPORT_H_
+#define RANKGEN_EXPORTS_STANDINGS_EXPORT_H_
+
+#include <string>
+
+#include "platform/atomic_writer.h"
+#include "platform/file_names.h"
+#include "rankgen/standings/standings.h"
+#include "rankgen/standings/time_text.h"
+
+namespace rankgen {
+
+/// Writes the whole of standings.json for the run at the time `clock` gives.
+void write_standings_json(platform::AtomicWriter& out, const Standings& standings,
+                          const LocalClock& clock);
+
+/// Writes the whole of times.csv, with a line feed where each record ends. REQUIRES: `out` was
+/// opened with LineEnd::kCrLf, which stores those as CR LF.
+void write_times_csv(platform::AtomicWriter& out, const Standings& standings);
+
+/// Writes both files into dir/html, each replaced whole. False, with the one-line message in
+/// *err, when one cannot be written; it then keeps its previous version. REQUIRES: html exists.
+bool write_standings_exports(const Standings& standings, const platform::WorkDir& dir,
+                             const LocalClock& clock, std::string* err);
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_EXPORTS_STANDINGS_EXPORT_H_

@@ -1,0 +1,79 @@
+#include "rankgen/exports/standings_export.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/test_dir.h"
+#include "rankgen/standings/test_communities.h"
+
+namespace rankgen {
+namespace {
+
+std::string testdata(const std::string& name) {
+  return std::string(TEST_SOURCE_DIR) + "/testdata/" + name;
+}
+
+class StandingsExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = test_dir_.work_dir();
+    ASSERT_TRUE(platform::ensure_directory(dir_.path("html")));
+  }
+
+  void write(const roster::PlayerTable& players) {
+    compute_standings(players, standings_);
+    ASSERT_TRUE(write_standings_exports(standings_, dir_, fixed_clock(), &err_)) << err_;
+  }
+
+  /// Compares html/`name` with testdata/`golden` (RANKGEN_UPDATE_GOLDEN rewrites it). The golden
+  /// JSON files are also checked against the schema by the exports test. The JSON has the
+  /// system's line ends; the CSV has CR LF on every system.
+  void expect_golden(const std::string& name, const std::string& golden) const {
+    const std::string path = dir_.path("html/" + name);
+    platform::expect_golden(
+        name.ends_with(".csv") ? platform::read_file(path) : platform::read_text_file(path),
+        testdata(golden));
+  }
+
+  const platform::TestDir test_dir_;
+  platform::WorkDir dir_;
+  Standings standings_;
+  std::string err_;
+};
+
+// Ties, no time, a time above the no-time value, an invalidated player (Fay), the roster's marks
+// for no address, and texts that are not UTF-8 or need quoting.
+TEST_F(StandingsExportTest, FourPlayers) {
+  roster::PlayerTable players = four_players();
+  players[0].display_name = "Ada \"A\", \xC3\xA9";
+  players[1].display_name = "bo \xE9";
+  players[1].page_url = std::string(roster::kNoPageUrl);
+  players[1].email = std::string(roster::kNoEmail);
+  players[2].page_id = "cy\xFF";
+  players[2].is_moderator = 1;
+  players[3].invalidated = 1;
+  write(players);
+  expect_golden("standings.json", "four_players.json");
+  expect_golden("times.csv", "four_players.csv");
+}
+
+TEST_F(StandingsExportTest, EmptyRosterHasNoPlayersAndNoRecords) {
+  write(roster::PlayerTable{});
+  expect_golden("standings.json", "no_players.json");
+  EXPECT_EQ(platform::read_file(dir_.path("html/times.csv")),
+            "page_id,name,stage,stage_name,agent_seconds,agent_place,agent_points,"
+            "secret_agent_seconds,secret_agent_place,secret_agent_points,00_agent_seconds,"
+            "00_agent_place,00_agent_points\r\n");
+}
+
+TEST_F(StandingsExportTest, FileThatCannotBeCreatedIsOneMessage) {
+  ASSERT_TRUE(platform::ensure_directory(dir_.path("html/standings.json")));
+  const roster::PlayerTable players = four_players();
+  compute_standings(players, standings_);
+  EXPECT_FALSE(write_standings_exports(standings_, dir_, fixed_clock(), &err_));
+  EXPECT_EQ(
+      err_.rfind("Cannot write file " + platform::native_path("html/standings.json") + ": ", 0), 0u)
+      << err_;
+}
+
+}  // namespace
+}  // namespace rankgen

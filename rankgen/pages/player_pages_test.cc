@@ -1,0 +1,81 @@
+#include "rankgen/pages/player_pages.h"
+
+#include <filesystem>
+
+#include "rankgen/pages/page_test_support.h"
+
+namespace rankgen {
+namespace {
+
+class PlayerPagesTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    install("player_test.bak", platform::kPlayerTemplate);
+    install("players_test.bak", platform::kPlayersTemplate);
+  }
+
+  void install(const std::string& from, std::string_view to) {
+    platform::write_file(dir_.path(to), platform::read_file(testdata(from)));
+  }
+
+  bool write_both(const roster::PlayerTable& players) {
+    const Standings& standings = standings_of(players);
+    TemplateExpander ex(players.player_count());
+    return write_player_pages(standings, context(ex), &err_) &&
+           write_players_index(standings, context(ex), &err_);
+  }
+};
+
+// Fewer players than stages: the stage rows are the page's own twenty, not one per player. bo
+// shares a record with Ada and has markup in the name (left out of the title) and no links, Cy
+// holds an untied record, Fay was invalidated.
+TEST_F(PlayerPagesTest, EveryValueOfThePageAndTheIndex) {
+  roster::PlayerTable players = four_players();
+  players[3].invalidated = 1;
+  players[1].display_name = "bo <b>B</b>";
+  players[1].page_url = std::string(roster::kNoPageUrl);
+  players[1].email = std::string(roster::kNoEmail);
+  players[2].page_url = "http://example.org/cy.html";
+  players[2].email = "cy@example.org";
+  ASSERT_TRUE(write_both(players)) << err_;
+  expect_golden("html/player/bo.htm", "player_bo.htm");
+  expect_golden("html/player/Cy.htm", "player_cy.htm");
+  expect_golden("html/player/Fay.htm", "player_fay.htm");
+  expect_golden("html/players.htm", "players.htm");
+}
+
+TEST_F(PlayerPagesTest, NothingWithoutTheTemplates) {
+  std::filesystem::remove(dir_.path(platform::kPlayerTemplate));
+  std::filesystem::remove(dir_.path(platform::kPlayersTemplate));
+  ASSERT_TRUE(write_both(four_players())) << err_;
+  EXPECT_FALSE(std::filesystem::exists(dir_.path("html/player")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path("html/players.htm")));
+}
+
+// A template short of points stops at the first page as every page does, and that page keeps
+// its previous version.
+TEST_F(PlayerPagesTest, TemplateShortOfPointsStopsAtTheFirstPage) {
+  ASSERT_TRUE(write_both(four_players())) << err_;
+  const std::string before = page("html/player/Ada.htm");
+  platform::write_file(dir_.path(platform::kPlayerTemplate), "<title>***</title>***\n&&&***&&&\n");
+  const roster::PlayerTable players = four_players();
+  TemplateExpander ex(players.player_count());
+  EXPECT_FALSE(write_player_pages(standings_of(players), context(ex), &err_));
+  EXPECT_EQ(err_, "Template player.bak has too few substitution points (\"***\") for " +
+                      platform::native_path("html/player/Ada.htm") + "; the page was not written");
+  EXPECT_EQ(page("html/player/Ada.htm"), before);
+}
+
+TEST_F(PlayerPagesTest, FolderThatCannotBeMadeIsReported) {
+  platform::write_file(dir_.path("html/player"), "a file where the folder belongs");
+  const roster::PlayerTable players = four_players();
+  TemplateExpander ex(players.player_count());
+  EXPECT_FALSE(write_player_pages(standings_of(players), context(ex), &err_));
+  EXPECT_EQ(err_.rfind("Cannot create directory " + platform::native_path("html/player") + ": ", 0),
+            0u)
+      << err_;
+}
+
+}  // namespace
+}  // namespace rankgen
