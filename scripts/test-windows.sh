@@ -29,4 +29,6 @@ stop_wine() {
   return 0
 }
 trap stop_wine EXIT
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Under load, wine now and then fails to start a program at all (no output, within milliseconds);
+# a test that fails is run once more, so that only a failure of the test itself fails the leg.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
