@@ -39,8 +39,14 @@ async function launch() {
 }
 
 // The site's pages in a fixed order: every .htm file of the folder.
+// The site's pages, the player pages in their folder included, as paths relative to dir.
 function sitePages(dir) {
-  return fs.readdirSync(dir).filter((f) => f.endsWith('.htm')).sort();
+  const pages = (sub) => {
+    const where = path.join(dir, sub);
+    if (!fs.existsSync(where)) return [];
+    return fs.readdirSync(where).filter((f) => f.endsWith('.htm')).map((f) => path.join(sub, f));
+  };
+  return [...pages(''), ...pages('player')].sort();
 }
 
 function pageUrl(dir, file) {
