@@ -31,9 +31,13 @@ class StandingsExportTest : public ::testing::Test {
   }
 
   /// Compares html/`name` with testdata/`golden` (RANKGEN_UPDATE_GOLDEN rewrites it). The golden
-  /// JSON files are also checked against the schema by the exports test.
+  /// JSON files are also checked against the schema by the exports test. The JSON has the
+  /// system's line ends; the CSV has CR LF on every system.
   void expect_golden(const std::string& name, const std::string& golden) const {
-    platform::expect_golden(platform::read_file(dir_.path("html/" + name)), testdata(golden));
+    const std::string path = dir_.path("html/" + name);
+    platform::expect_golden(
+        name.ends_with(".csv") ? platform::read_file(path) : platform::read_text_file(path),
+        testdata(golden));
   }
 
   const platform::TestDir test_dir_;
@@ -76,8 +80,11 @@ TEST_F(StandingsExportTest, FileThatCannotBeCreatedIsOneMessage) {
   ASSERT_TRUE(write_standings_exports(standings_, dir_, files, fixed_clock(), &err_)) << err_;
   std::string failed;
   EXPECT_FALSE(files.commit(&err_, &failed));
-  EXPECT_EQ(platform::cannot("write", failed, err_),
-            "Cannot write file html/standings.json: Is a directory");
+  const std::string message = platform::cannot("write", failed, err_);
+  EXPECT_EQ(
+      message.rfind("Cannot write file " + platform::native_path("html/standings.json") + ": ", 0),
+      0u)
+      << message;
   EXPECT_FALSE(std::filesystem::exists(dir_.path("html/times.csv")));
 }
 

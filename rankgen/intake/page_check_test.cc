@@ -58,7 +58,7 @@ class PageCheckTest : public ::testing::Test {
     for (const Finding& f : last_.findings) {
       static const char* const kKinds[] = {"FAILED", "UNUSED", "STOP",
                                            "DOUBT",  "MARK",   "NEAR-MISS"};
-      EXPECT_EQ(f.file, "lc/p.htm");
+      EXPECT_EQ(f.file, platform::native_path("lc/p.htm"));
       lines.push_back(std::string(kKinds[static_cast<int>(f.kind)]) + " " + std::to_string(f.line) +
                       ": " + f.text);
     }

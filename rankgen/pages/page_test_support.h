@@ -46,10 +46,11 @@ class PageTest : public ::testing::Test {
     }
   }
 
-  /// The page `name` as written, once the pages written so far are put in place.
+  /// The text of page `name`, written with the system's line ends (see read_text_file), once
+  /// the pages written so far are put in place.
   std::string page(const std::string& name) const {
     EXPECT_TRUE(pages_.commit());
-    return platform::read_file(dir_.path(name));
+    return platform::read_text_file(dir_.path(name));
   }
 
   /// Compares the written page `name` with testdata/`golden` (platform::expect_golden, so

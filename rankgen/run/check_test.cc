@@ -15,11 +15,23 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The lines of `text`, the files in lc/ and html/ that they name written with "/" as on POSIX,
+// so that one expectation serves every system.
 Lines lines_of(const std::string& text) {
   Lines lines;
   for (std::size_t begin = 0; begin < text.size();) {
     std::size_t end = text.find('\n', begin);
-    lines.push_back(text.substr(begin, end - begin));
+    std::string line = text.substr(begin, end - begin);
+    for (const char* folder : {"lc", "html"}) {
+      const std::string posix = std::string(folder) + "/";
+      const std::string native = platform::native_path(posix);
+      for (std::size_t at = 0; (at = line.find(native, at)) != std::string::npos;) {
+        line.replace(at, native.size(), posix);
+        at += posix.size();
+      }
+    }
+    lines.push_back(line);
+    if (end == std::string::npos) break;
     begin = end + 1;
   }
   return lines;
@@ -233,7 +245,8 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
       if (line.starts_with("FAILED ")) failed_by_check.push_back(line.substr(0, line.find(':')));
       if (!line.starts_with("STOP") || stops) continue;
       stops = true;
-      EXPECT_NE(line.find(last_message()), std::string::npos) << c.what << ": " << last_message();
+      const std::string stopped = lines_of(last_message()).front();
+      EXPECT_NE(line.find(stopped), std::string::npos) << c.what << ": " << stopped;
     }
     EXPECT_EQ(failed_by_run, failed_by_check) << c.what;
     EXPECT_EQ(run_status == 1, stops) << c.what;

@@ -45,16 +45,21 @@ TEST_F(PublishedWholeTest, ARunThatStopsOnAnyPageLeavesEveryPageAsItWas) {
   const Case cases[] = {
       {"changes.bak, the last page, one point short", "changes.bak",
        without_last_point("changes.bak"),
-       "Template changes.bak has too few substitution points (\"***\") for html/changes.htm; the "
-       "page was not written"},
+       "Template changes.bak has too few substitution points (\"***\") for " +
+           platform::native_path("html/changes.htm") +
+           "; the "
+           "page was not written"},
       {"elite.bak one point short", "elite.bak", without_last_point("elite.bak"),
-       "Template elite.bak has too few substitution points (\"***\") for html/elite.htm; the page "
-       "was not written"},
+       "Template elite.bak has too few substitution points (\"***\") for " +
+           platform::native_path("html/elite.htm") +
+           "; the page "
+           "was not written"},
       {"leaders.bak missing", "leaders.bak", "",
        "Cannot read template leaders.bak: No such file or directory"},
       {"elite.bak's last row section never closed", "elite.bak", unclosed,
        "Template elite.bak has an unpaired row marker (\"&&&\") at line " + std::to_string(line) +
-           ": its row section never ends; the page html/elite.htm was not written"},
+           ": its row section never ends; the page " + platform::native_path("html/elite.htm") +
+           " was not written"},
   };
   for (const Case& c : cases) {
     const std::string good = platform::read_file(path(c.template_name));

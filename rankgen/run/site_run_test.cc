@@ -1,5 +1,10 @@
 #include <dirent.h>
+#ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+#include <filesystem>
 
 #include "rankgen/pages/page_test_support.h"
 #include "rankgen/run/run.h"
@@ -87,20 +92,23 @@ TEST_F(RankingPagesRunTest, TemplateShortOfPointsLeavesTheWholeSiteAsItWas) {
   };
   const Case cases[] = {
       {platform::kStageTemplate, "<h1>***</h1>***\n",
-       "too few substitution points (\"***\") for html/stage1.htm; the page was not written"},
+       "too few substitution points (\"***\") for " + platform::native_path("html/stage1.htm") +
+           "; the page was not written"},
       {platform::kDifficultyTemplate, "&&&***|***|***&&&\n",
-       "too few substitution points (\"***\") for html/diffp-1.htm; the page was not written"},
+       "too few substitution points (\"***\") for " + platform::native_path("html/diffp-1.htm") +
+           "; the page was not written"},
       {platform::kLeadersTemplate, "***\n",
-       "too few substitution points (\"***\") for html/leaders.htm; the page was not written"},
+       "too few substitution points (\"***\") for " + platform::native_path("html/leaders.htm") +
+           "; the page was not written"},
       // A row section never closed is played once, so the points of the later rows are missing
       // although the section holds every point of a row: the marker is named, not the points.
       {platform::kRosterTemplate, "<table>\n&&&***|***|***|***\n</table>\n",
-       "an unpaired row marker (\"&&&\") at line 2: its row section never ends; the page "
-       "html/roster.htm was not written"},
+       "an unpaired row marker (\"&&&\") at line 2: its row section never ends; the page " +
+           platform::native_path("html/roster.htm") + " was not written"},
       // Only the last of several sections is unpaired.
       {platform::kStageTemplate, "&&&<h1>***</h1>&&&\n&&&***\n***&&&***\n<p>&&&***\n",
-       "an unpaired row marker (\"&&&\") at line 4: its row section never ends; the page "
-       "html/stage1.htm was not written"},
+       "an unpaired row marker (\"&&&\") at line 4: its row section never ends; the page " +
+           platform::native_path("html/stage1.htm") + " was not written"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -113,7 +121,7 @@ TEST_F(RankingPagesRunTest, TemplateShortOfPointsLeavesTheWholeSiteAsItWas) {
 }
 
 TEST_F(RankingPagesRunTest, MissingTemplateIsOneLine) {
-  ::unlink(dir_.path("elite2.bak").c_str());
+  std::filesystem::remove(dir_.path("elite2.bak"));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_, "Cannot read template elite2.bak: No such file or directory\n");
   expect_site(false);
@@ -121,16 +129,22 @@ TEST_F(RankingPagesRunTest, MissingTemplateIsOneLine) {
 
 TEST_F(RankingPagesRunTest, PageThatCannotBeWrittenIsOneLine) {
   // A folder in the page's place cannot be replaced by the new page.
-  ::unlink(dir_.path("html/elite.htm").c_str());
+  std::filesystem::remove(dir_.path("html/elite.htm"));
   ASSERT_TRUE(platform::ensure_directory(dir_.path("html/elite.htm")));
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(messages_, "Cannot write page html/elite.htm: Is a directory\n");
-  ::rmdir(dir_.path("html/elite.htm").c_str());
-  platform::write_file(dir_.path("html/elite.htm"), "previous html/elite.htm");
+  EXPECT_EQ(messages_,
+            "Cannot write page " + platform::native_path("html/elite.htm") + ": Is a directory\n");
+  std::filesystem::remove(dir_.path("html/elite.htm"));
+  platform::write_file(dir_.path("html/elite.htm"),
+                       "previous " + platform::native_path("html/elite.htm"));
   expect_site(false);
 }
 
 TEST_F(RankingPagesRunTest, ReadOnlyHtmlFolderIsOneLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder that may not be written needs POSIX permissions: the read-only flag "
+                  "of a Windows folder does not keep files out of it";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   ASSERT_EQ(::chmod(dir_.path("html").c_str(), 0555), 0);
   const int status = run();
@@ -138,6 +152,7 @@ TEST_F(RankingPagesRunTest, ReadOnlyHtmlFolderIsOneLine) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(messages_.rfind("Cannot create page html/", 0), 0u) << messages_;
   EXPECT_EQ(messages_.find('\n'), messages_.size() - 1) << messages_;
+#endif
 }
 
 }  // namespace
