@@ -228,8 +228,9 @@ bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
     }
   }
   for (std::size_t i = 0; i < pending_.size(); ++i) {
-    if (::rename(pending_[i].temp_path.c_str(), pending_[i].path.c_str()) == 0) continue;
-    if (err) *err = std::strerror(errno);
+    const int error = replace_file(pending_[i].temp_path, pending_[i].path);
+    if (error == 0) continue;
+    if (err) *err = std::strerror(error);
     if (failed_name) *failed_name = pending_[i].name;
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
     discard();
