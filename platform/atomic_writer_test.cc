@@ -110,7 +110,7 @@ TEST(AtomicBatch, ABatchNotCommittedLeavesEveryTargetAsItWas) {
 TEST(AtomicBatch, AFolderInATargetsPlaceFailsTheBatchBeforeAnyRename) {
   const TestDir test_dir;
   const std::string& dir = test_dir.root();
-  ASSERT_EQ(::mkdir((dir + "/b").c_str(), 0777), 0);  // no file can be renamed over a folder
+  ASSERT_TRUE(ensure_directory(dir + "/b"));  // no file can be renamed over a folder
   write_file(dir + "/a", "old a");
   write_file(dir + "/c", "old c");
   AtomicBatch batch;

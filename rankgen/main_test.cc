@@ -64,7 +64,9 @@ TEST(RankgenCommandLine, CheckReportsAndWritesNothing) {
   std::string out;
   // The example has pages that FAIL.
   EXPECT_EQ(run_program(dir.root(), "--check", &out), 1) << out;
-  EXPECT_NE(out.find("\nFAILED Tomas: lc/tomas.htm:10: "), std::string::npos) << out;
+  EXPECT_NE(out.find("\nFAILED Tomas: " + platform::native_path("lc/tomas.htm") + ":10: "),
+            std::string::npos)
+      << out;
   EXPECT_EQ(snapshot(dir.root()), before);
 
   // After a run has written the site and the saved times, --check still changes nothing.
