@@ -315,6 +315,9 @@ bool parse_history_line(std::string_view line, HistoryEntry* out, std::string* w
 void read_history(const std::string& path, History* out, const platform::MessageSink& messages) {
   *out = History();
   platform::TextReader in;
+  // Names hold no raw Ctrl-Z (they are escaped), so one in the file is damage or an editor's, and
+  // ending the text there would drop every line after it when the file is written back.
+  in.keep_ctrl_z();
   std::string why;
   const auto left_alone = [&] {
     *out = History();

@@ -117,6 +117,26 @@ TEST_F(HistoryFileTest, DamagedLineIsReportedKeptAndShownNowhere) {
                                             "\tnew-plyr\tB\n2026-12-24T00:00:00Z\tnew-player\tA\n");
 }
 
+// A Ctrl-Z byte that an editor or a damaged disk put into the file is one damaged line like any
+// other: the lines after it are read, and the next run writes them back.
+TEST_F(HistoryFileTest, CtrlZIsADamagedLineNotTheEndOfTheHistory) {
+  Change joined;
+  joined.player = "C";
+  const std::string before = std::string(kHistorySignature) + "\n" + kWhen + "\tnew-player\tA\n" +
+                             kWhen + "\tnew-pl\x1a\n" + kWhen + "\tnew-player\tB\n\x1a";
+  platform::write_file(path_, before);
+  History h;
+  read(&h);
+  EXPECT_EQ(messages_,
+            "changes.txt line 3: unknown change \"new-pl\\x1A\"; the line is skipped\n"
+            "changes.txt line 5: no date and time at its start (\"\\x1A\"); the line is skipped\n");
+  ASSERT_EQ(h.lines.size(), 4u);
+  EXPECT_TRUE(h.lines[2].entry);
+  append_changes(h, "2026-12-24T00:00:00Z", {joined});
+  write(h);
+  EXPECT_EQ(platform::read_file(path_), before + "\n2026-12-24T00:00:00Z\tnew-player\tC\n");
+}
+
 TEST_F(HistoryFileTest, MissingEmptyAndForeignFiles) {
   History h;
   read(&h);
