@@ -47,17 +47,19 @@ int run_rankgen(const RunOptions& options) {
   }
   Standings standings;
   compute_standings(table, standings);
+  // What changed since the last run, judged against the records of these standings. Recorded
+  // before the pages: intake has replaced the saved times already, so a run that stopped at a
+  // page would otherwise lose its changes for good.
+  const std::vector<Change> changes =
+      detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
+  const ChangesRun changes_run{options.dir, options.messages, options.clock()};
+  if (!record_changes(changes_run, changes, &err)) return fatal(options, err);
   TemplateExpander expander(table.player_count());
   const PageContext context{expander, options.dir, options.clock};
   if (!write_site_pages(standings, context, &err) ||
       !write_standings_exports(standings, options.dir, options.clock, &err)) {
     return fatal(options, err);
   }
-  // What changed since the last run, judged against the records of these standings.
-  const std::vector<Change> changes =
-      detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
-  const ChangesRun changes_run{options.dir, options.messages, options.clock()};
-  if (!record_changes(changes_run, changes, &err)) return fatal(options, err);
   return 0;
 }
 
