@@ -62,6 +62,14 @@ TEST(History, DamagedLinesSayWhatIsWrong) {
   };
   const Case cases[] = {
       {"yesterday\tbetter", "no date and time at its start (\"yesterday\")"},
+      {"2026-13-01T00:00:00Z\tnew-player\tA",
+       "no date and time at its start (\"2026-13-01T00:00:00Z\")"},
+      {"2026-02-29T00:00:00Z\tnew-player\tA",
+       "no date and time at its start (\"2026-02-29T00:00:00Z\")"},
+      {"2026-12-23T24:00:00Z\tnew-player\tA",
+       "no date and time at its start (\"2026-12-23T24:00:00Z\")"},
+      {"2026-12-23T15:20:31+01:60\tnew-player\tA",
+       "no date and time at its start (\"2026-12-23T15:20:31+01:60\")"},
       {w, "no change after the date and time"},
       {w + "\tbettr\tDam\tAgent\tA\t1:00\t0:59", "unknown change \"bettr\""},
       {w + "\tbetter\tDam\tAgent\tA\t1:00", "wrong number of fields for \"better\""},
@@ -205,6 +213,8 @@ TEST(History, TimesAndDates) {
       "2026-12-23T15:04:09-05:30\tbetter\tDam\tAgent\tA\t277:46:40\t0:59", &e, &why))
       << why;
   EXPECT_EQ(e.change.old_time, 1000000);
+  // The last moments a date can hold: a leap day and a leap second.
+  EXPECT_TRUE(parse_history_line("2028-02-29T23:59:60-23:59\tnew-player\tA", &e, &why)) << why;
 }
 
 }  // namespace
