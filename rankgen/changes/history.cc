@@ -347,7 +347,10 @@ void read_history(const std::string& path, History* out, const platform::Message
   while (in.read_line(&line, &ended_by_line_feed)) {
     ++number;
     if (number == 1) {
-      if (line == kHistorySignature) continue;
+      // An editor that saves UTF-8 may put a byte order mark in front; the rewrite drops it.
+      if (line == kHistorySignature || line == "\xEF\xBB\xBF" + std::string(kHistorySignature)) {
+        continue;
+      }
       out->foreign = true;
       platform::send(messages, std::string(kHistoryFile) +
                                    " line 1: not a history of changes (the first line must be \"" +

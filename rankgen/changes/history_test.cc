@@ -154,6 +154,14 @@ TEST_F(HistoryFileTest, MissingEmptyAndForeignFiles) {
   read(&h);
   EXPECT_FALSE(h.foreign);
   EXPECT_EQ(messages_, "");
+  // A byte order mark from an editor that saves UTF-8 does not make the file another's.
+  platform::write_file(path_, "\xEF\xBB\xBF" + std::string(kHistorySignature) + "\r\n" + kWhen +
+                                  "\tnew-player\tA\r\n");
+  read(&h);
+  EXPECT_FALSE(h.foreign);
+  ASSERT_EQ(h.lines.size(), 1u);
+  EXPECT_TRUE(h.lines[0].entry);
+  EXPECT_EQ(messages_, "");
   platform::write_file(path_, "# rankgen changes v2\nsomething\n");
   read(&h);
   EXPECT_TRUE(h.foreign);
