@@ -15,6 +15,9 @@ namespace {
 // The shell script is executable by everyone the umask allows.
 constexpr unsigned kShellScriptMode = 0777;
 
+// The command interpreter reads at most this many characters of a script line and loses the rest.
+constexpr std::size_t kLongestBatchLine = 8191;
+
 // Why `url` cannot stand in a script command line, or empty when it can. Inside double quotes the
 // command interpreter still ends the argument at a double quote, and no quoting carries a control
 // byte intact; lynx would take an argument beginning with "-" for an option, so the roster could
@@ -29,41 +32,74 @@ std::string_view address_fault(std::string_view url) {
   return {};
 }
 
+// The player's line of tuk2.bat without its line end: lynx -source "ADDRESS" >..\lc\ID.htm.
+// A batch file expands "%" even inside double quotes, so every "%" is doubled. Bytes 128 to 255
+// are written percent-encoded ("%%C8" reaches lynx as %C8): the command interpreter and lynx read
+// the script in different code pages, and percent-encoding is how an address carries such bytes.
+// Backslashes that end the address are doubled, because lynx's own parsing of its command line
+// takes a backslash right before the closing quote as escaping it. Everything else between the
+// quotes (blanks, "&", "|", "<", ">", "^", "!") reaches lynx as it stands.
+std::string batch_line(const roster::PlayerRecord& player) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const std::string_view url = player.page_url;
+  const std::size_t last_other = url.find_last_not_of('\\');
+  const std::size_t trailing_backslashes =
+      last_other == std::string_view::npos ? url.size() : url.size() - last_other - 1;
+  std::string line = "lynx -source \"";
+  for (char c : url) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '%') {
+      line += "%%";
+    } else if (u >= 128) {
+      line += "%%";
+      line += kHex[u >> 4];
+      line += kHex[u & 15];
+    } else {
+      line += c;
+    }
+  }
+  line.append(trailing_backslashes, '\\');
+  line += "\" >..\\";
+  line += platform::kPageDir;
+  line += '\\';
+  line += player.page_id;
+  line += ".htm";
+  return line;
+}
+
 // Checks every address that goes into the scripts; false with the message for the first fault.
 bool check_addresses(const roster::PlayerTable& table, std::string* err) {
   for (const roster::PlayerRecord& player : table.records) {
     if (!roster::has_page_url(player)) continue;
+    const std::string who = "player \"" + roster::printable(player.display_name) +
+                            "\" (page id \"" + roster::printable(player.page_id) + "\") has ";
     std::string_view fault = address_fault(player.page_url);
-    if (fault.empty()) continue;
-    *err = roster::roster_error("player \"" + roster::printable(player.display_name) +
-                                "\" (page id \"" + roster::printable(player.page_id) +
-                                "\") has page address \"" + roster::printable(player.page_url) +
-                                "\", which " + std::string(fault));
-    return false;
+    if (!fault.empty()) {
+      *err = roster::roster_error(who + "page address \"" + roster::printable(player.page_url) +
+                                  "\", which " + std::string(fault));
+      return false;
+    }
+    // Too long to quote in the message.
+    const std::size_t length = batch_line(player).size();
+    if (length > kLongestBatchLine) {
+      *err =
+          roster::roster_error(who + "a page address of " + std::to_string(player.page_url.size()) +
+                               " bytes, which makes a tuk2.bat line of " + std::to_string(length) +
+                               " characters, beyond the command interpreter's limit of " +
+                               std::to_string(kLongestBatchLine));
+      return false;
+    }
   }
   return true;
 }
 
-// cd lynx / lynx -source "ADDRESS" >..\lc\ID.htm ... / cd .. / tuk3.bat. A batch file expands
-// "%" even inside double quotes, so every "%" is doubled; everything else between the quotes
-// (blanks, "&", "|", "<", ">", "^") reaches lynx as it is.
+// cd lynx / one line per player / cd .. / tuk3.bat.
 void write_batch_script(const roster::PlayerTable& table, platform::AtomicWriter& out) {
   out.write("cd lynx\n");
   for (const roster::PlayerRecord& player : table.records) {
     if (!roster::has_page_url(player)) continue;
-    out.write("lynx -source \"");
-    std::string_view url = player.page_url;
-    for (std::size_t pct; (pct = url.find('%')) != std::string_view::npos;) {
-      out.write(url.substr(0, pct + 1));
-      out.put('%');
-      url.remove_prefix(pct + 1);
-    }
-    out.write(url);
-    out.write("\" >..\\");
-    out.write(platform::kPageDir);
-    out.put('\\');
-    out.write(player.page_id);
-    out.write(".htm\n");
+    out.write(batch_line(player));
+    out.put('\n');
   }
   out.write("cd ..\ntuk3.bat\n");
 }

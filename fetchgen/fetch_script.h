@@ -11,23 +11,21 @@
 
 #include "platform/file_names.h"
 #include "platform/messages.h"
+#include "platform/system.h"
 
 namespace fetchgen {
 
 /// Whether tuk2.sh is written beside tuk2.bat: on every system with a POSIX shell.
-#ifdef _WIN32
-inline constexpr bool kWritesShellScript = false;
-#else
-inline constexpr bool kWritesShellScript = true;
-#endif
+inline constexpr bool kWritesShellScript = platform::kHasPosixShell;
 
 /// Reads `dir`/roster.txt and writes `dir`/tuk2.bat (and tuk2.sh where kWritesShellScript), with
 /// one lynx line per player that has a page address, in display name order. Returns the exit
 /// status: 0 when the scripts were written (silently); 1 after one message line to `messages`,
 /// when the roster cannot be used (missing, malformed, a page id that is not a plain file name, an
-/// address holding a double quote or a control byte or beginning with "-"; then no script is
-/// touched), when lc cannot be made, or when a script cannot be written (the message names it).
-/// Before writing, clears the temporaries that killed runs left in `dir`.
+/// address holding a double quote or a control byte or beginning with "-", or one whose tuk2.bat
+/// line would be longer than the command interpreter reads; then no script is touched), when lc
+/// cannot be made, or when a script cannot be written (the message names it). Before writing,
+/// clears the temporaries that killed runs left in `dir`.
 int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSink& messages);
 
 }  // namespace fetchgen

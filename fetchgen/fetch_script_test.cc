@@ -1,7 +1,9 @@
 #include "fetchgen/fetch_script.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <map>
@@ -53,15 +55,19 @@ TEST_F(FetchScript, AwkwardAddressesMatchTheGoldenScripts) {
   ASSERT_EQ(run(), 0) << messages_;
   EXPECT_EQ(messages_, "");
   platform::expect_golden(read_file(path("tuk2.bat")), TEST_SOURCE_DIR "/testdata/tuk2.bat");
-  ASSERT_TRUE(kWritesShellScript);
+  if (!kWritesShellScript) {  // Windows: the batch script alone
+    EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "lc"}));
+    return;
+  }
   platform::expect_golden(read_file(path("tuk2.sh")), TEST_SOURCE_DIR "/testdata/tuk2.sh");
   EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh", "lc"}));
-
+#ifndef _WIN32
   mode_t mask = ::umask(0);
   ::umask(mask);
   struct stat st;
   ASSERT_EQ(::stat(path("tuk2.sh").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
+#endif
 }
 
 TEST_F(FetchScript, RosterWithoutAddressesGivesTheBareScripts) {
@@ -70,9 +76,12 @@ TEST_F(FetchScript, RosterWithoutAddressesGivesTheBareScripts) {
     write_file(path("roster.txt"), roster);
     ASSERT_EQ(run(), 0) << messages_;
     EXPECT_EQ(read_file(path("tuk2.bat")), "cd lynx\r\ncd ..\r\ntuk3.bat\r\n") << roster;
-    EXPECT_EQ(read_file(path("tuk2.sh")),
-              "#!/bin/sh\n# Written by fetchgen: fetches the players' pages into lc/, up to 8 at a "
-              "time, then runs tuk3.sh.\nwait\n./tuk3.sh\n")
+    EXPECT_EQ(
+        read_file(path("tuk2.sh")),
+        kWritesShellScript
+            ? "#!/bin/sh\n# Written by fetchgen: fetches the players' pages into lc/, up to 8 "
+              "at a time, then runs tuk3.sh.\nwait\n./tuk3.sh\n"
+            : "")
         << roster;
   }
 }
@@ -105,6 +114,13 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
       {entry("a\\b", "X", "http://x/"), "entry 1 has page id \"a\\b\""},
       {entry("c:x", "X", "http://x/"), "entry 1 has page id \"c:x\""},
       {entry("x$(id)", "X", "http://x/"), "entry 1 has page id \"x$(id)\""},
+      // One character past the command interpreter's line limit, counted as written: each byte
+      // of 128 and above takes four characters ("%%C8"), a "%" two.
+      {entry("l", "Long", std::string(8164, 'a')),
+       "player \"Long\" (page id \"l\") has a page address of 8164 bytes, which makes a "
+       "tuk2.bat line of 8192 characters, beyond the command interpreter's limit of 8191"},
+      {entry("h", "High", std::string(2041, '\xC8')), "a tuk2.bat line of 8192 characters"},
+      {entry("p", "Pct", std::string(4080, '%') + "abcd"), "a tuk2.bat line of 8192 characters"},
       // Two players would fetch into one file, and the later one would read the other's times.
       {entry("amy", "Amy", "http://x/1") + entry("bo", "Bo", "http://x/2") +
            entry("amy", "Amy Two", "http://x/3"),
@@ -133,6 +149,17 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
   }
 }
 
+// "lynx -source "" >..\lc\l.htm" takes 28 characters around the address.
+TEST_F(FetchScript, LineAtTheInterpretersLimitIsWritten) {
+  for (const std::string& url : {std::string(8163, 'a'), std::string(2040, '\xC8') + "abc"}) {
+    write_file(path("roster.txt"), entry("l", "Long", url));
+    ASSERT_EQ(run(), 0) << messages_;
+    const std::string script = read_file(path("tuk2.bat"));
+    const std::size_t start = script.find("lynx -source");
+    EXPECT_EQ(script.find("\r\n", start) - start, 8191u);
+  }
+}
+
 TEST_F(FetchScript, MissingRosterIsAnError) {
   EXPECT_EQ(run(), 1);
   EXPECT_NE(messages_.find("roster.txt"), std::string::npos) << messages_;
@@ -148,7 +175,8 @@ TEST_F(FetchScript, ScriptThatCannotBeWrittenIsNamed) {
   EXPECT_EQ(messages_.find('\n'), messages_.size() - 1) << messages_;
   EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "lc"}));
 
-  ASSERT_EQ(std::system(("rmdir '" + path("tuk2.bat") + "'").c_str()), 0);
+  ASSERT_TRUE(std::filesystem::remove(path("tuk2.bat")));
+  if (!kWritesShellScript) return;
   ASSERT_TRUE(platform::ensure_directory(path("tuk2.sh")));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot write tuk2.sh: ", 0), 0u) << messages_;
@@ -180,7 +208,7 @@ TEST_F(FetchScript, MakesThePageFolder) {
 TEST_F(FetchScript, ClearsTheTemporariesOfKilledRuns) {
   write_file(path("roster.txt"), entry("a", "A", "http://x/"));
   const std::string dead = "2147483646";  // far above any pid the kernel hands out
-  const std::string live = std::to_string(::getpid());
+  const std::string live = std::to_string(platform::current_process_id());
   const std::set<std::string> stale = {".tmp-" + dead + "-0", ".tmp-" + dead + "-17",
                                        ".tuk2.bat.tmp-" + dead + "-0"};
   const std::set<std::string> kept = {".tmp-" + live + "-3", ".tmp-" + dead + "-x",
@@ -189,7 +217,8 @@ TEST_F(FetchScript, ClearsTheTemporariesOfKilledRuns) {
   for (const std::string& name : kept) write_file(path(name), "keep");
   ASSERT_EQ(run(), 0) << messages_;
   std::set<std::string> want = kept;
-  want.insert({"roster.txt", "tuk2.bat", "tuk2.sh", "lc"});
+  want.insert({"roster.txt", "tuk2.bat", "lc"});
+  if (kWritesShellScript) want.insert("tuk2.sh");
   EXPECT_EQ(entries(root_), want);
 }
 
@@ -197,6 +226,10 @@ TEST_F(FetchScript, ClearsTheTemporariesOfKilledRuns) {
 // must reach lynx as it stands in the roster, with the time limits before it, nothing in one may
 // run a command or redirect output, and tuk3.sh runs once every fetch has ended.
 TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
+  if (!kWritesShellScript) {
+    GTEST_SKIP() << "runs tuk2.sh, which needs a POSIX shell (tuk2.bat is run under the Windows "
+                    "command interpreter by the whole-job test)";
+  }
   const std::vector<std::string> addresses = {"http://example.org/a%20b?x=1&y=2",
                                               "%",
                                               "%PATH%",
@@ -286,9 +319,10 @@ TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
   EXPECT_EQ(lanes, 8u);
 }
 
-// Runs the program in `dir` with `args`; returns its exit status and sets *out to its output.
+// Runs the program in `dir` with `args` through the system's command interpreter; returns its
+// exit status and sets *out to its output (read as text: line ends as a line feed).
 int run_program(const std::string& dir, const std::string& args, std::string* out) {
-  return platform::run_in(dir, "'" TESTED_PROGRAM "' " + args, out);
+  return platform::run_program_in(dir, TESTED_PROGRAM, args, out);
 }
 
 TEST_F(FetchScript, CommandLine) {

@@ -1,8 +1,6 @@
 #include "platform/atomic_writer.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "platform/file_names.h"
+#include "platform/system.h"
 
 namespace platform {
 namespace {
@@ -25,13 +26,14 @@ constexpr char kTempMark[] = ".tmp-";
 // target's name, so that the files one run holds open in one directory rarely meet; O_EXCL and
 // the next N settle it when they do.
 std::string temp_name_for(const std::string& path, unsigned attempt) {
-  std::size_t slash = path.find_last_of('/');
+  std::size_t slash = path.find_last_of(kPathSeparators);
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string_view base = std::string_view(path).substr(dir.size());
   std::uint32_t n = 2166136261u;  // FNV-1a
   for (char c : base) n = (n ^ static_cast<unsigned char>(c)) * 16777619u;
   char name[48];
-  std::snprintf(name, sizeof name, "%s%ld-%lu", kTempMark, static_cast<long>(::getpid()),
+  std::snprintf(name, sizeof name, "%s%lld-%lu", kTempMark,
+                static_cast<long long>(current_process_id()),
                 static_cast<unsigned long>(static_cast<std::uint32_t>(n + attempt)));
   return dir + name;
 }
@@ -39,12 +41,12 @@ std::string temp_name_for(const std::string& path, unsigned attempt) {
 // True when `name` is a writer's temporary: "." and then anything, ending in ".tmp-PID-N" with
 // PID and N decimal ("anything" is empty in the names written now; longer ones,
 // ".TARGET.tmp-PID-N", are left by earlier versions). *pid is then the writer's process id.
-bool is_temporary_name(std::string_view name, long* pid) {
+bool is_temporary_name(std::string_view name, std::int64_t* pid) {
   std::size_t mark = name.rfind(kTempMark);
   if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos) return false;
   std::size_t i = mark + sizeof kTempMark - 1;
   *pid = 0;
-  for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && *pid < 1L << 40; ++i) {
+  for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && *pid < std::int64_t{1} << 40; ++i) {
     *pid = *pid * 10 + (name[i] - '0');
   }
   if (i >= name.size() || name[i] != '-' || *pid <= 0) return false;
@@ -64,23 +66,21 @@ bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode
   static constexpr unsigned kAttempts = 100;
   for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
     std::string temp = temp_name_for(path, attempt);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    int error = 0;
+    int fd = create_new_file(temp, mode, &error);
     if (fd >= 0) {
       fd_ = fd;
       path_ = path;
       temp_path_ = std::move(temp);
-      crlf_ = line_end == LineEnd::kCrLf;
-#ifdef _WIN32
-      crlf_ = true;
-#endif
+      crlf_ = line_end == LineEnd::kCrLf || kCrLfLineEnds;
       error_ = 0;
       used_ = 0;
       finished_ = false;
       if (!buffer_) buffer_.reset(new char[kBufferSize]);
       return true;
     }
-    if (errno != EEXIST && errno != EINTR) {
-      if (err) *err = std::strerror(errno);
+    if (error != EEXIST) {
+      if (err) *err = std::strerror(error);
       return false;
     }
   }
@@ -147,7 +147,7 @@ bool AtomicWriter::commit(std::string* err) {
     return false;
   }
   finish();
-  if (error_ == 0 && ::rename(temp_path_.c_str(), path_.c_str()) != 0) error_ = errno;
+  if (error_ == 0) error_ = replace_file(temp_path_, path_);
   finished_ = false;
   if (error_ != 0) {
     if (err) *err = std::strerror(error_);
@@ -169,10 +169,7 @@ void AtomicWriter::discard() {
 }
 
 bool file_holds_text(const std::string& path, std::string_view text, LineEnd line_end) {
-  bool crlf = line_end == LineEnd::kCrLf;
-#ifdef _WIN32
-  crlf = true;
-#endif
+  bool crlf = line_end == LineEnd::kCrLf || kCrLfLineEnds;
   // The bytes as a writer puts them, line ends included, with room for the one byte past them
   // that tells a longer file.
   constexpr std::size_t kLongest = 2 * 4096 + 1;
@@ -183,11 +180,8 @@ bool file_holds_text(const std::string& path, std::string_view text, LineEnd lin
     if (c == '\n' && crlf) expected[expected_size++] = '\r';
     expected[expected_size++] = c;
   }
-  int fd;
-  do {
-    // Without blocking: a named pipe standing there must not stall the run.
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  int error = 0;
+  int fd = open_for_reading(path, &error);
   if (fd < 0) return false;
   struct stat st {};
   bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
@@ -212,18 +206,18 @@ void remove_stale_temporaries(const std::string& dir) {
   if (d == nullptr) return;
   while (dirent* e = ::readdir(d)) {
     std::string_view name = e->d_name;
-    long pid = 0;
+    std::int64_t pid = 0;
     if (!is_temporary_name(name, &pid)) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    std::string path = dir.empty() ? std::string(name) : dir + "/" + std::string(name);
+    if (process_running(pid)) continue;
+    std::string path = join_path(dir, name);
     ::unlink(path.c_str());
   }
   ::closedir(d);
 }
 
 bool ensure_directory(const std::string& path, std::string* err) {
-  if (::mkdir(path.c_str(), 0777) == 0) return true;
-  int saved = errno;
+  int saved = make_directory(path);
+  if (saved == 0) return true;
   struct stat st;
   if (saved == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
   if (err) *err = std::strerror(saved == EEXIST ? ENOTDIR : saved);

@@ -1,31 +1,41 @@
 #include "platform/atomic_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/file_names.h"
+#include "platform/system.h"
 #include "platform/test_dir.h"
+#include "platform/text_reader.h"
 
 namespace platform {
 namespace {
 
+// The path is joined with the system's own separator, which the temporary name must split at.
 TEST(AtomicWriter, TargetChangesOnlyOnCommit) {
   const TestDir test_dir;
   const std::string& dir = test_dir.root();
-  std::string path = dir + "/page.htm";
+  std::string path = join_path(dir, "page.htm");
   write_file(path, "old");
-  AtomicWriter out;
-  ASSERT_TRUE(out.open(path));
-  out.write("new ");
-  out.write_int(-42);
-  out.put('\n');
-  EXPECT_EQ(read_file(path), "old");
-  ASSERT_TRUE(out.commit());
-  EXPECT_EQ(read_file(path), "new -42\n");
-  EXPECT_EQ(entries(dir).size(), 1u);  // no temporary file stays behind
+  for (std::string text : {"new ", "newer "}) {  // the second commit replaces what the first wrote
+    std::string before = read_file(path);
+    AtomicWriter out;
+    ASSERT_TRUE(out.open(path));
+    out.write(text);
+    out.write_int(-42);
+    out.put('\n');
+    EXPECT_EQ(read_file(path), before);
+    ASSERT_TRUE(out.commit());
+    // The system's own line end, whatever the C runtime makes of a line feed.
+    EXPECT_EQ(read_file(path), text + "-42" + (kIsWindows ? "\r\n" : "\n"));
+    EXPECT_EQ(entries(dir).size(), 1u);  // no temporary file stays behind
+  }
 }
 
 TEST(AtomicWriter, DiscardKeepsTheOldFileAndLeavesNothing) {
@@ -67,7 +77,7 @@ TEST(AtomicWriter, TemporariesOfDeadProcessesAreRemoved) {
   const std::string& dir = test_dir.root();
   // pid 2^31-2 is far above any pid the kernel hands out, so it is never running.
   const std::string dead = std::to_string(2147483646);
-  const std::string live = std::to_string(::getpid());
+  const std::string live = std::to_string(current_process_id());
   const struct {
     std::string name;
     bool removed;
@@ -119,6 +129,55 @@ TEST(AtomicWriter, TemporaryNameFitsBesideTheLongestTarget) {
   EXPECT_EQ(entries(dir).size(), 3u);
 }
 
+// A virus scanner or a web server may hold a page or saved file open for a moment: reading it and
+// replacing it wait until it is free, and fail as usual when it stays held.
+TEST(HeldFile, IsReadAndReplacedOnceTheOtherProgramLetsGo) {
+#ifndef _WIN32
+  GTEST_SKIP() << "only Windows keeps a file that is open elsewhere from being opened or replaced";
+#else
+  const TestDir test_dir;
+  const std::string path = test_dir.path("p.bak");
+  write_file(path, "old");
+  auto hold = [&path] {
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    return file;
+  };
+  auto let_go_soon = [](HANDLE file) {
+    return std::thread([file] {
+      ::Sleep(300);
+      ::CloseHandle(file);
+    });
+  };
+  std::string err;
+  {
+    std::thread other = let_go_soon(hold());
+    TextReader in;
+    EXPECT_TRUE(in.open(path, &err)) << err;
+    other.join();
+  }
+  {
+    std::thread other = let_go_soon(hold());
+    AtomicWriter out;
+    ASSERT_TRUE(out.open(path));
+    out.write("new");
+    EXPECT_TRUE(out.commit(&err)) << err;
+    other.join();
+    EXPECT_EQ(read_file(path), "new");
+  }
+  HANDLE held = hold();
+  TextReader in;
+  EXPECT_FALSE(in.open(path, &err));
+  AtomicWriter out;
+  ASSERT_TRUE(out.open(path));
+  out.write("newer");
+  EXPECT_FALSE(out.commit(&err));
+  EXPECT_EQ(err, "Permission denied");
+  ::CloseHandle(held);
+  EXPECT_EQ(read_file(path), "new");
+#endif
+}
+
 // A run may hold many files in one folder open at once; each gets a temporary of its own.
 TEST(AtomicWriter, ManyOpenWritersInOneFolder) {
   const TestDir test_dir;
@@ -152,19 +211,24 @@ TEST(FileHoldsText, OnlyTheExactBytesCount) {
   const std::string& dir = test_dir.root();
   std::string path = dir + "/p.bak";
   const std::string text = " 1. 53 61 1200\n 2. 70 80 90\n";
+  const std::string crlf = " 1. 53 61 1200\r\n 2. 70 80 90\r\n";
+  // What a writer puts on disk with the system's own line end.
+  const std::string own = kIsWindows ? crlf : text;
+  std::string differs = own;
+  differs[own.find("90")] = '8';
   struct Case {
     const char* what;
     std::string on_disk;
     LineEnd line_end;
     bool holds;
   } cases[] = {
-      {"same bytes", text, LineEnd::kPlatform, true},
-      {"one byte differs", " 1. 53 61 1200\n 2. 70 80 91\n", LineEnd::kPlatform, false},
-      {"one byte longer", text + " ", LineEnd::kPlatform, false},
-      {"one byte shorter", text.substr(0, text.size() - 1), LineEnd::kPlatform, false},
+      {"same bytes", own, LineEnd::kPlatform, true},
+      {"one byte differs", differs, LineEnd::kPlatform, false},
+      {"one byte longer", own + " ", LineEnd::kPlatform, false},
+      {"one byte shorter", own.substr(0, own.size() - 1), LineEnd::kPlatform, false},
       {"empty", "", LineEnd::kPlatform, false},
       {"line feeds where CR LF is written", text, LineEnd::kCrLf, false},
-      {"CR LF as written", " 1. 53 61 1200\r\n 2. 70 80 90\r\n", LineEnd::kCrLf, true},
+      {"CR LF as written", crlf, LineEnd::kCrLf, true},
   };
   for (const Case& c : cases) {
     write_file(path, c.on_disk);

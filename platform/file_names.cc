@@ -12,7 +12,7 @@ std::string numbered(std::string_view dir, std::string_view stem, int number) {
 std::string join_path(std::string_view dir, std::string_view name) {
   if (dir.empty()) return std::string(name);
   std::string path(dir);
-  if (path.back() != kPathSeparator) path += kPathSeparator;
+  if (kPathSeparators.find(path.back()) == std::string_view::npos) path += kPathSeparator;
   path += name;
   return path;
 }

@@ -10,13 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system.h"
+
 namespace platform {
 
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
+/// The separator that joins paths: "/" on POSIX, "\" on Windows.
+inline constexpr char kPathSeparator = kPathSeparators.front();
 
 /// What this system's file names can hold and tell apart, for the checks that decide which page
 /// ids may name a player's files. Windows' file names ignore the case of letters, reserve the
@@ -36,11 +35,7 @@ struct FileNameRules {
 
 inline constexpr FileNameRules kPosixFileNames{};
 inline constexpr FileNameRules kWindowsFileNames{true, true, true, 255};
-#ifdef _WIN32
-inline constexpr FileNameRules kFileNameRules = kWindowsFileNames;
-#else
-inline constexpr FileNameRules kFileNameRules = kPosixFileNames;
-#endif
+inline constexpr FileNameRules kFileNameRules = kIsWindows ? kWindowsFileNames : kPosixFileNames;
 
 inline constexpr std::string_view kRosterFile = "roster.txt";
 inline constexpr std::string_view kPageDir = "lc";

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "platform/system.h"
+
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,8 +32,9 @@ int usable_cores() {
 
 void read_ahead(const std::string& path) {
 #if !defined(_WIN32) && defined(POSIX_FADV_WILLNEED)
-  // Opened without blocking, as the reader opens pages, so that a named pipe cannot stall the run.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Opened as the reader opens pages, so that a named pipe cannot stall the run.
+  int error = 0;
+  const int fd = open_for_reading(path, &error);
   if (fd < 0) return;
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
   ::close(fd);

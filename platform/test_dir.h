@@ -5,8 +5,9 @@
 #define PLATFORM_TEST_DIR_H_
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <system_error>
 
 #include "platform/file_names.h"
+#include "platform/system.h"
 
 namespace platform {
 
@@ -45,7 +47,7 @@ class TestDir {
   explicit TestDir(const std::string& tag = "") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name() + tag + "_" +
-                       std::to_string(::getpid());
+                       std::to_string(current_process_id());
     for (char& c : name) {
       if (c == '/') c = '_';  // parameterised tests have slashes in their names
     }
@@ -82,6 +84,44 @@ inline std::string read_file(const std::string& path) {
   return s.str();
 }
 
+/// `text` with the system's own line ends (a line feed on POSIX, CR LF on Windows): what a writer
+/// puts on disk for it.
+inline std::string native_lines(const std::string& text) {
+  if (!kCrLfLineEnds) return text;
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+/// The text of a file that the system wrote with its own line ends, each given back as a line
+/// feed. A line end of the other kind fails the test.
+inline std::string read_text_file(const std::string& path) {
+  const std::string raw = read_file(path);
+  if (!kCrLfLineEnds) return raw;
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
+      ++i;
+    } else {
+      EXPECT_NE(raw[i], '\n') << path << ": a line feed without carriage return at byte " << i;
+    }
+    text += raw[i];
+  }
+  return text;
+}
+
+/// `path` written with the system's own separator: messages name files the way the system joins
+/// them ("html/roster.htm" on POSIX, "html\roster.htm" on Windows).
+inline std::string native_path(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = kPathSeparators.front();
+  }
+  return path;
+}
+
 /// Writes `text` to `path` as it stands.
 inline void write_file(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -107,17 +147,36 @@ inline void expect_golden(const std::string& actual, const std::string& golden_p
   EXPECT_EQ(actual, read_file(golden_path)) << "against " << golden_path;
 }
 
-/// Runs the shell command `command` in folder `dir`; returns its exit status (-1 when it did not
-/// exit) and sets *out to what it wrote on standard output.
+/// Runs `command` with the system's command interpreter (the shell; cmd on Windows) in folder
+/// `dir`; returns its exit status (-1 when it did not exit) and sets *out to what it wrote on
+/// standard output, read as text (line ends as a line feed).
 inline int run_in(const std::string& dir, const std::string& command, std::string* out) {
+#ifdef _WIN32
+  const std::string line = "cd /d \"" + dir + "\" && " + command;
+  FILE* pipe = ::_popen(line.c_str(), "r");
+#else
   const std::string line = "cd '" + dir + "' && " + command;
   FILE* pipe = ::popen(line.c_str(), "r");
+#endif
   if (pipe == nullptr) return -1;
   out->clear();
   char buf[4096];
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out->append(buf, n);
+#ifdef _WIN32
+  return ::_pclose(pipe);
+#else
   int status = ::pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
+/// Runs `program` with the arguments `args` (as the command interpreter reads them) in folder
+/// `dir`, as run_in does.
+inline int run_program_in(const std::string& dir, const std::string& program,
+                          const std::string& args, std::string* out) {
+  const std::string path = std::filesystem::absolute(program).make_preferred().string();
+  const char quote = kIsWindows ? '"' : '\'';
+  return run_in(dir, quote + path + quote + " " + args, out);
 }
 
 }  // namespace platform

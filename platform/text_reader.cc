@@ -1,11 +1,12 @@
 #include "platform/text_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/system.h"
 
 namespace platform {
 namespace {
@@ -57,14 +58,11 @@ TextReader::~TextReader() { close(); }
 
 bool TextReader::open(const std::string& path, std::string* err) {
   close();
-  // Opened without blocking, so that a named pipe standing where a file should be cannot stall
-  // the run; only regular files are read at all (a pipe or a device never ends).
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  // Only regular files are read at all: a pipe or a device never ends.
+  int error = 0;
+  int fd = open_for_reading(path, &error);
   if (fd < 0) {
-    if (err) *err = std::strerror(errno);
+    if (err) *err = std::strerror(error);
     return false;
   }
   struct stat st {};
@@ -74,7 +72,6 @@ bool TextReader::open(const std::string& path, std::string* err) {
     if (err) *err = dir ? std::strerror(EISDIR) : "not a regular file";
     return false;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   if (!buffer_) buffer_.reset(new char[kBlockSize]);
   return true;

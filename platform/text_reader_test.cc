@@ -63,6 +63,7 @@ TEST(TextReader, MemoryAndFileGiveTheSameText) {
     TextReader file;
     ASSERT_TRUE(file.open(temp_file(test_dir, c.raw)));
     EXPECT_EQ(read_all_by_bytes(file), c.text) << c.raw;
+    file.close();  // Windows replaces no file that is open
     ASSERT_TRUE(file.open(temp_file(test_dir, c.raw)));
     EXPECT_EQ(read_all_by_blocks(file), c.text) << c.raw;
   }
@@ -147,8 +148,11 @@ TEST(TextReader, LongLineIsReadWhole) {
   EXPECT_EQ(line, raw);
 }
 
-TEST(TextReader, PipesAndDevicesAreNotRead) {
-  // A named pipe would block the run, a device would never end.
+TEST(TextReader, NamedPipeIsNotRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipe that stands in a folder as a file";
+#else
+  // A named pipe would block the run.
   const TestDir test_dir;
   std::string fifo = test_dir.path("page.htm");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -156,7 +160,15 @@ TEST(TextReader, PipesAndDevicesAreNotRead) {
   std::string err;
   EXPECT_FALSE(in.open(fifo, &err));
   EXPECT_EQ(err, "not a regular file");
-  EXPECT_FALSE(in.open("/dev/zero", &err));
+#endif
+}
+
+TEST(TextReader, DeviceIsNotRead) {
+  // A device would never end.
+  TextReader in;
+  std::string err;
+  EXPECT_FALSE(in.open(kIsWindows ? "NUL" : "/dev/zero", &err));
+  EXPECT_FALSE(err.empty());
 }
 
 TEST(TextReader, MissingFileAndDirectoryCannotBeOpened) {

@@ -12,7 +12,7 @@ namespace {
 
 // Runs the program in `dir` with `args`; returns its exit status and sets *out to its output.
 int run_program(const std::string& dir, const std::string& args, std::string* out) {
-  return platform::run_in(dir, "'" TESTED_PROGRAM "' " + args, out);
+  return platform::run_program_in(dir, TESTED_PROGRAM, args, out);
 }
 
 TEST(RankgenCommandLine, OnlyARunWithoutArgumentsTouchesTheFolder) {

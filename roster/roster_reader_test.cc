@@ -142,8 +142,9 @@ TEST(RosterReader, PageIdMustBeAPlainFileName) {
       {"a..b", true},
       {"-x", true},
       {"A_b-C.9", true},
-      {"\xC8", true},
-      {"x\xFF", true},
+      // Windows names files in another code page than its command interpreter (see below).
+      {"\xC8", !platform::kIsWindows},
+      {"x\xFF", !platform::kIsWindows},
       {"../x", false},
       {"a b", false},
       {" -1", false},

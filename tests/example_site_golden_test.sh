@@ -4,6 +4,9 @@
 # the date stamps masked.
 # Usage: example_site_golden_test.sh BUILD SOURCE. With RANKGEN_UPDATE_GOLDEN set (not empty), the
 # switch every golden comparison of the suite reads, the golden copy is rewritten instead.
+# The environment's RUN and EXE, when set, are the command that runs a program of the build (wine,
+# for a Windows cross build) and the programs' file name suffix (.exe). With LINE_END=crlf (a
+# Windows build) every line written must end with CR LF, and is compared as a line feed.
 set -euo pipefail
 build=$(cd "$1" && pwd)  # absolute: the run happens in a work folder
 src=$(cd "$2" && pwd)
@@ -13,8 +16,20 @@ trap 'rm -rf "$work"' EXIT
 cp -R "$src/examples/." "$work/"
 cd "$work"
 status=0
-"$build/rankgen/rankgen" >messages.txt || status=$?
+${RUN:-} "$build/rankgen/rankgen${EXE:-}" >messages.txt || status=$?
 [ $status -eq 0 ] || { echo "rankgen exited with $status"; cat messages.txt; exit 1; }
+if [ "${LINE_END:-lf}" = crlf ]; then
+  for file in messages.txt $(find html -type f) lc/*.bak; do
+    # Saved times that the run left as they were keep the line ends they came with.
+    cmp -s "$file" "$src/examples/$file" && continue
+    if grep -q -a $'[^\r]$' "$file" || grep -q -a '^$' "$file"; then
+      echo "$file has a line that does not end with CR LF"
+      exit 1
+    fi
+    # times.csv has CR LF on every system.
+    [ "$file" = html/times.csv ] || sed -i 's/\r$//' "$file"
+  done
+fi
 
 mkdir -p "$work/actual/html/player" "$work/actual/lc"
 months='January|February|March|April|May|June|July|August|September|October|November|December'

@@ -4,8 +4,11 @@ page, a template whose row section is 1 MB, and pages of 5 MB that open a tag or
 remark inside a table and never close it (also on a moderator's page, which is searched for
 marks). Each run must end (ctest's timeout catches a hang) with a complete site, exit status 0.
 
-Usage: no_hang_test.py BUILD SOURCE"""
+Usage: no_hang_test.py BUILD SOURCE
+The environment's RUN and EXE, when set, are the command that runs a program of the build (wine,
+for a Windows cross build) and the programs' file name suffix (.exe)."""
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -57,7 +60,8 @@ def unclosed_in_table(work):
 
 def main():
     build, source = sys.argv[1], sys.argv[2]
-    rankgen = os.path.join(build, "rankgen", "rankgen")
+    rankgen = shlex.split(os.environ.get("RUN", "")) + [
+        os.path.join(build, "rankgen", "rankgen" + os.environ.get("EXE", ""))]
     tmp = tempfile.mkdtemp(prefix="rankgen-nohang.")
     faults = []
     try:
@@ -65,7 +69,7 @@ def main():
             work = os.path.join(tmp, make.__name__)
             community.copy_examples(source, work)
             expected_lines = make(work)
-            done = subprocess.run([rankgen], cwd=work, stdout=subprocess.PIPE)
+            done = subprocess.run(rankgen, cwd=work, stdout=subprocess.PIPE)
             out = done.stdout.decode(errors="replace")
             pages = len(community.ranking_pages(work))
             print("%s: exit %d, %d pages" % (make.__name__, done.returncode, pages))

@@ -4,6 +4,8 @@
 # Chromium finds no accessibility fault and a phone layout that works on any page; with tables
 # clicks and typing sort and filter the tables in Chromium.
 # Usage: site_check_test.sh BUILD SOURCE [html|a11y|tables]
+# The environment's RUN and EXE, when set, are the command that runs a program of the build (wine,
+# for a Windows cross build) and the programs' file name suffix (.exe).
 set -euo pipefail
 build=$1
 src=$2
@@ -16,7 +18,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/rankgen-site.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp -R "$src/examples/." "$work/"
 cd "$work"
-"$build/rankgen/rankgen" >rankgen.out || { cat rankgen.out; exit 1; }
+${RUN:-} "$build/rankgen/rankgen${EXE:-}" >rankgen.out || { cat rankgen.out; exit 1; }
 case "$check" in
   html) python3 "$src/tests/check_site.py" html ;;
   a11y) node "$src/tests/browser/a11y_check.js" "$work/html" ;;

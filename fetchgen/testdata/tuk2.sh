@@ -16,6 +16,12 @@ lynx -source -connect_timeout=30 -read_timeout=60 'http://example.org/100%%/x%' 
 lynx -source -connect_timeout=30 -read_timeout=60 ' ---' >lc/dash.htm || : >lc/dash.htm
 ) &
 (
+lynx -source -connect_timeout=30 -read_timeout=60 '\\srv\pages\folke\\' >lc/share.htm || : >lc/share.htm
+) &
+(
+lynx -source -connect_timeout=30 -read_timeout=60 'http://example.org/JÃ¶rg/È x' >lc/accent.htm || : >lc/accent.htm
+) &
+(
 lynx -source -connect_timeout=30 -read_timeout=60 'http://example.org/zora%20v/times.html' >lc/zora.htm || : >lc/zora.htm
 ) &
 wait

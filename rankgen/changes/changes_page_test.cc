@@ -42,7 +42,7 @@ TEST(ChangesPage, RunsNewestFirstWithTheirDateOnTheFirstChange) {
   ASSERT_TRUE(write_changes_page(
       dir, newest_entries(h, kChangesShown), [&now] { return now; }, &err))
       << err;
-  EXPECT_EQ(platform::read_file(dir.path("html/changes.htm")),
+  EXPECT_EQ(platform::read_text_file(dir.path("html/changes.htm")),
             "<table>\n"
             "<tr><td>December 23, 2026 9:00 AM</td><td>Ann</td><td>shares the record</td>"
             "<td><a href=\"stage1.htm\">Dam (Agent)</a></td><td>0:50 (with Bo, Cy)</td></tr>\n"

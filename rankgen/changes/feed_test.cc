@@ -60,7 +60,7 @@ TEST(Feed, WholeFeedOfTwoRuns) {
   ASSERT_TRUE(out.open(dir + "/changes.xml"));
   write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z", kChangesPage);
   ASSERT_TRUE(out.commit());
-  const std::string xml = platform::read_file(dir + "/changes.xml");
+  const std::string xml = platform::read_text_file(dir + "/changes.xml");
   const std::string id_better = hashed_urn(h.lines[1].text);
   const std::string id_joined = hashed_urn(h.lines[0].text);
   EXPECT_EQ(xml,

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "platform/system.h"
 #include "platform/text_reader.h"
 
 namespace rankgen {
@@ -190,14 +191,7 @@ std::string quoted(std::string_view text) {
 }  // namespace
 
 std::string rfc3339_time(const std::tm& local) {
-#ifdef _WIN32
-  std::tm as_utc = local;
-  std::tm as_local = local;
-  const std::time_t utc = _mkgmtime(&as_utc);
-  const long offset = static_cast<long>(utc - std::mktime(&as_local));
-#else
-  const long offset = local.tm_gmtoff;
-#endif
+  const long offset = platform::utc_offset_seconds(local);
   const long minutes = (offset < 0 ? -offset : offset) / 60;
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",

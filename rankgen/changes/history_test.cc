@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/test_dir.h"
@@ -120,9 +121,9 @@ TEST_F(HistoryFileTest, DamagedLineIsReportedKeptAndShownNowhere) {
   EXPECT_FALSE(h.lines[3].entry);
   append_changes(h, "2026-12-24T00:00:00Z", {joined});
   write(h);
-  EXPECT_EQ(platform::read_file(path_), std::string(kHistorySignature) + "\n" + kWhen +
-                                            "\tnew-player\tA\n# a comment\n\n" + kWhen +
-                                            "\tnew-plyr\tB\n2026-12-24T00:00:00Z\tnew-player\tA\n");
+  EXPECT_EQ(platform::read_text_file(path_),
+            std::string(kHistorySignature) + "\n" + kWhen + "\tnew-player\tA\n# a comment\n\n" +
+                kWhen + "\tnew-plyr\tB\n2026-12-24T00:00:00Z\tnew-player\tA\n");
 }
 
 // A Ctrl-Z byte that an editor or a damaged disk put into the file is one damaged line like any
@@ -213,8 +214,18 @@ TEST(History, TimesAndDates) {
   EXPECT_EQ(change_time_text(1000000), "277:46:40");
   std::tm t{};
   t.tm_year = 126, t.tm_mon = 11, t.tm_mday = 23, t.tm_hour = 15, t.tm_min = 4, t.tm_sec = 9;
+#ifdef _WIN32
+  // Windows keeps no offset in the calendar time: the one of the local zone is written.
+  t.tm_isdst = -1;
+  const long offset = platform::utc_offset_seconds(t);
+  char zone[16];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+',
+                (offset < 0 ? -offset : offset) / 3600, (offset < 0 ? -offset : offset) / 60 % 60);
+  EXPECT_EQ(rfc3339_time(t), "2026-12-23T15:04:09" + std::string(zone));
+#else
   t.tm_gmtoff = -(5 * 3600 + 30 * 60);
   EXPECT_EQ(rfc3339_time(t), "2026-12-23T15:04:09-05:30");
+#endif
   HistoryEntry e;
   std::string why;
   EXPECT_TRUE(parse_history_line(

@@ -42,7 +42,7 @@ class ExpanderTest : public ::testing::Test {
     ex.copy_rest();
     ex.detach();
     EXPECT_TRUE(out.commit());
-    return platform::read_file(path_);
+    return platform::read_text_file(path_);
   }
 
   std::string expand(const std::string& tmpl, int players, std::vector<std::string> values = {},

@@ -25,9 +25,13 @@ class StandingsExportTest : public ::testing::Test {
   }
 
   /// Compares html/`name` with testdata/`golden` (RANKGEN_UPDATE_GOLDEN rewrites it). The golden
-  /// JSON files are also checked against the schema by the exports test.
+  /// JSON files are also checked against the schema by the exports test. The JSON has the
+  /// system's line ends; the CSV has CR LF on every system.
   void expect_golden(const std::string& name, const std::string& golden) const {
-    platform::expect_golden(platform::read_file(dir_.path("html/" + name)), testdata(golden));
+    const std::string path = dir_.path("html/" + name);
+    platform::expect_golden(
+        name.ends_with(".csv") ? platform::read_file(path) : platform::read_text_file(path),
+        testdata(golden));
   }
 
   const platform::TestDir test_dir_;
@@ -66,7 +70,9 @@ TEST_F(StandingsExportTest, FileThatCannotBeCreatedIsOneMessage) {
   const roster::PlayerTable players = four_players();
   compute_standings(players, standings_);
   EXPECT_FALSE(write_standings_exports(standings_, dir_, fixed_clock(), &err_));
-  EXPECT_EQ(err_.rfind("Cannot write file html/standings.json: ", 0), 0u) << err_;
+  EXPECT_EQ(
+      err_.rfind("Cannot write file " + platform::native_path("html/standings.json") + ": ", 0), 0u)
+      << err_;
 }
 
 }  // namespace

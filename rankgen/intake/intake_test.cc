@@ -135,7 +135,8 @@ TEST_F(TakeInPlayersTest, OutcomesHoldTheSavedTimesFromBeforeTheRun) {
     EXPECT_EQ(outcomes[2].saved[0].stage_time[0], 80);
     EXPECT_TRUE(outcomes[3].had_saved_file);
     EXPECT_EQ(outcomes[3].saved[0].stage_time[7], 64);
-    EXPECT_EQ(read("dora.bak"), same);
+    // The same times, in the system's line ends (a file of other line ends is written anew).
+    EXPECT_EQ(platform::read_text_file(root_ + "/lc/dora.bak"), same);
     std::filesystem::remove(root_ + "/lc/anna.bak");
   }
 }

@@ -26,7 +26,7 @@ class SavedTimesTest : public ::testing::Test {
     player_.display_name = "Some Player";
   }
   std::string saved_path() const { return root_ + "/lc/p7.bak"; }
-  std::string saved_file() const { return platform::read_file(saved_path()); }
+  std::string saved_file() const { return platform::read_text_file(saved_path()); }
   platform::WorkDir dir() const { return platform::WorkDir{root_}; }
 
   const platform::TestDir test_dir_;

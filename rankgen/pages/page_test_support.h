@@ -46,7 +46,10 @@ class PageTest : public ::testing::Test {
     }
   }
 
-  std::string page(const std::string& name) const { return platform::read_file(dir_.path(name)); }
+  /// The text of page `name`, written with the system's line ends (see read_text_file).
+  std::string page(const std::string& name) const {
+    return platform::read_text_file(dir_.path(name));
+  }
 
   /// Compares the written page `name` with testdata/`golden` (platform::expect_golden, so
   /// RANKGEN_UPDATE_GOLDEN rewrites it).

@@ -62,9 +62,8 @@ TEST_F(PlayerPagesTest, TemplateShortOfPointsStopsAtTheFirstPage) {
   const roster::PlayerTable players = four_players();
   TemplateExpander ex(players.player_count());
   EXPECT_FALSE(write_player_pages(standings_of(players), context(ex), &err_));
-  EXPECT_EQ(err_,
-            "Template player.bak has too few substitution points (\"***\") for "
-            "html/player/Ada.htm; the page was not written");
+  EXPECT_EQ(err_, "Template player.bak has too few substitution points (\"***\") for " +
+                      platform::native_path("html/player/Ada.htm") + "; the page was not written");
   EXPECT_EQ(page("html/player/Ada.htm"), before);
 }
 
@@ -73,7 +72,9 @@ TEST_F(PlayerPagesTest, FolderThatCannotBeMadeIsReported) {
   const roster::PlayerTable players = four_players();
   TemplateExpander ex(players.player_count());
   EXPECT_FALSE(write_player_pages(standings_of(players), context(ex), &err_));
-  EXPECT_EQ(err_.rfind("Cannot create directory html/player: ", 0), 0u) << err_;
+  EXPECT_EQ(err_.rfind("Cannot create directory " + platform::native_path("html/player") + ": ", 0),
+            0u)
+      << err_;
 }
 
 }  // namespace

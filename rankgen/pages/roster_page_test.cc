@@ -49,7 +49,7 @@ TEST_F(RosterPageTest, RowsShowLinksOrPlaceholders) {
   };
   std::string err;
   ASSERT_TRUE(write(table, &err)) << err;
-  platform::expect_golden(platform::read_file(dir_.path("html/roster.htm")),
+  platform::expect_golden(platform::read_text_file(dir_.path("html/roster.htm")),
                           TEST_SOURCE_DIR "/testdata/roster.htm");
 }
 
@@ -57,7 +57,7 @@ TEST_F(RosterPageTest, EmptyRosterKeepsTheTextAroundTheRows) {
   roster::PlayerTable table;
   std::string err;
   ASSERT_TRUE(write(table, &err)) << err;
-  EXPECT_EQ(platform::read_file(dir_.path("html/roster.htm")),
+  EXPECT_EQ(platform::read_text_file(dir_.path("html/roster.htm")),
             "<table>\n<tr><th>Name</th><th>Page</th><th>Mail</th></tr>\n</table>\n");
 }
 

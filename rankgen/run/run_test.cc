@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,14 +67,14 @@ TEST_F(RunTest, RosterFaultsStopBeforeAnythingIsWritten) {
     EXPECT_EQ(messages_, c.message) << c.roster;
     EXPECT_FALSE(exists(dir_.path("html"))) << c.roster;
   }
-  ::unlink(dir_.path("roster.txt").c_str());
+  std::filesystem::remove(dir_.path("roster.txt"));
   messages_.clear();
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot read roster.txt: ", 0), 0u) << messages_;
 }
 
 TEST_F(RunTest, MissingTemplateIsOneLineAndNoPage) {
-  ::unlink(dir_.path("roster.bak").c_str());
+  std::filesystem::remove(dir_.path("roster.bak"));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot read template roster.bak: ", 0), 0u) << messages_;
   EXPECT_EQ(messages_.find('\n'), messages_.size() - 1);
@@ -85,9 +86,10 @@ TEST_F(RunTest, ShortTemplateKeepsThePreviousPage) {
   ASSERT_TRUE(platform::ensure_directory(dir_.path("html")));
   write("html/roster.htm", "previous");
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(messages_,
-            "Template roster.bak has too few substitution points (\"***\") for html/roster.htm; "
-            "the page was not written\n");
+  EXPECT_EQ(messages_, "Template roster.bak has too few substitution points (\"***\") for " +
+                           platform::native_path("html/roster.htm") +
+                           "; "
+                           "the page was not written\n");
   EXPECT_EQ(platform::read_file(dir_.path("html/roster.htm")), "previous");
 }
 

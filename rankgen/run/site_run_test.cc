@@ -1,5 +1,10 @@
 #include <dirent.h>
+#ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+#include <filesystem>
 
 #include "rankgen/pages/page_test_support.h"
 #include "rankgen/run/run.h"
@@ -54,7 +59,7 @@ class RankingPagesRunTest : public PageTest {
   void expect_pages_whole_up_to(const std::string& failed) {
     bool before = true;
     for (const std::string& name : page_names()) {
-      if (name == failed) before = false;
+      if (name == platform::native_path(failed)) before = false;
       const std::string text = page(name);
       if (before) {
         EXPECT_TRUE(text.ends_with("<p>June 7, 2024 3:04 PM</p>\n")) << name << ": " << text;
@@ -93,15 +98,15 @@ TEST_F(RankingPagesRunTest, TemplateShortOfPointsStopsTheRunAtThatPage) {
     platform::write_file(dir_.path(c.template_name), c.text);
     EXPECT_EQ(run(), 1) << c.template_name;
     EXPECT_EQ(messages_, "Template " + std::string(c.template_name) +
-                             " has too few substitution points (\"***\") for " + c.page +
-                             "; the page was not written\n");
+                             " has too few substitution points (\"***\") for " +
+                             platform::native_path(c.page) + "; the page was not written\n");
     expect_pages_whole_up_to(c.page);
     messages_.clear();
   }
 }
 
 TEST_F(RankingPagesRunTest, MissingTemplateIsOneLine) {
-  ::unlink(dir_.path("elite2.bak").c_str());
+  std::filesystem::remove(dir_.path("elite2.bak"));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_, "Cannot read template elite2.bak: No such file or directory\n");
   expect_pages_whole_up_to("html/elite2.htm");
@@ -109,16 +114,22 @@ TEST_F(RankingPagesRunTest, MissingTemplateIsOneLine) {
 
 TEST_F(RankingPagesRunTest, PageThatCannotBeWrittenIsOneLine) {
   // A folder in the page's place cannot be replaced by the new page.
-  ::unlink(dir_.path("html/elite.htm").c_str());
+  std::filesystem::remove(dir_.path("html/elite.htm"));
   ASSERT_TRUE(platform::ensure_directory(dir_.path("html/elite.htm")));
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(messages_, "Cannot write page html/elite.htm: Is a directory\n");
-  ::rmdir(dir_.path("html/elite.htm").c_str());
-  platform::write_file(dir_.path("html/elite.htm"), "previous html/elite.htm");
+  EXPECT_EQ(messages_,
+            "Cannot write page " + platform::native_path("html/elite.htm") + ": Is a directory\n");
+  std::filesystem::remove(dir_.path("html/elite.htm"));
+  platform::write_file(dir_.path("html/elite.htm"),
+                       "previous " + platform::native_path("html/elite.htm"));
   expect_pages_whole_up_to("html/elite.htm");
 }
 
 TEST_F(RankingPagesRunTest, ReadOnlyHtmlFolderIsOneLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder that may not be written needs POSIX permissions: the read-only flag "
+                  "of a Windows folder does not keep files out of it";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   ASSERT_EQ(::chmod(dir_.path("html").c_str(), 0555), 0);
   const int status = run();
@@ -126,6 +137,7 @@ TEST_F(RankingPagesRunTest, ReadOnlyHtmlFolderIsOneLine) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(messages_.rfind("Cannot create page html/", 0), 0u) << messages_;
   EXPECT_EQ(messages_.find('\n'), messages_.size() - 1) << messages_;
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/system.h"
+
 namespace rankgen {
 namespace {
 
@@ -22,12 +24,7 @@ char* put_two_digits(char* at, int value) {
 }  // namespace
 
 LocalClock system_local_clock() {
-  return [] {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return local;
-  };
+  return [] { return platform::local_time(std::time(nullptr)); };
 }
 
 // A page writes one time per cell, thousands per page, so the text is built by hand rather than

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 #include "platform/test_dir.h"
@@ -19,7 +20,7 @@ class TimeTextTest : public ::testing::Test {
     EXPECT_TRUE(out.open(path_));
     write(out);
     EXPECT_TRUE(out.commit());
-    return platform::read_file(path_);
+    return platform::read_text_file(path_);
   }
   const platform::TestDir test_dir_;
   std::string path_;
@@ -87,8 +88,7 @@ TEST_F(TimeTextTest, ClockIsReadForEveryStamp) {
 
 TEST_F(TimeTextTest, SystemClockGivesTheLocalTime) {
   std::time_t now = std::time(nullptr);
-  std::tm expected{};
-  ::localtime_r(&now, &expected);
+  std::tm expected = *std::localtime(&now);
   std::tm got = system_local_clock()();
   // A minute may turn between the two readings; the day and year do not in practice.
   EXPECT_EQ(got.tm_year, expected.tm_year);

@@ -1,0 +1,181 @@
+#include "platform/system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+#ifdef _WIN32
+
+namespace {
+
+// Another program holding a file open (a virus scanner looking at a page just fetched, a web
+// server sending a page out) keeps it from being opened or replaced for a moment; the attempt is
+// repeated at this interval until the file is free or the time is up.
+constexpr DWORD kHeldFileWaitMs = 2000;
+constexpr DWORD kHeldFileRetryMs = 50;
+
+bool held_by_another_program(DWORD code) {
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+// The errno value for a failure to replace `path`; a directory in its place reads as on POSIX.
+int errno_for(DWORD code, const std::string& path) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED: {
+      DWORD attributes = ::GetFileAttributesA(path.c_str());
+      bool dir = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+      return dir ? EISDIR : EACCES;
+    }
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    default:
+      return EIO;
+  }
+}
+
+// A rename over a file that is open elsewhere is refused as "access denied", which is also the
+// answer for a target that can never be replaced (a directory, a read-only file): only a plain
+// writable file is worth waiting for.
+bool replace_may_succeed_later(DWORD code, const std::string& target) {
+  if (held_by_another_program(code)) return true;
+  if (code != ERROR_ACCESS_DENIED) return false;
+  DWORD attributes = ::GetFileAttributesA(target.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
+}  // namespace
+
+std::tm local_time(std::time_t t) {
+  std::tm local{};
+  ::localtime_s(&local, &t);
+  return local;
+}
+
+long utc_offset_seconds(const std::tm& local) {
+  // Windows keeps no offset in the calendar time: it is the difference between the fields read
+  // as UTC and read as local time.
+  std::tm as_utc = local;
+  std::tm as_local = local;
+  return static_cast<long>(::_mkgmtime(&as_utc) - std::mktime(&as_local));
+}
+
+std::int64_t current_process_id() { return ::GetCurrentProcessId(); }
+
+bool process_running(std::int64_t pid) {
+  if (pid <= 0 || pid > 0xFFFFFFFF) return false;
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  // A process that has ended can still be opened while anything holds a handle to it.
+  DWORD exit_code = 0;
+  bool running = ::GetExitCodeProcess(process, &exit_code) && exit_code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return running;
+}
+
+int open_for_reading(const std::string& path, int* error) {
+  for (DWORD waited = 0;; waited += kHeldFileRetryMs) {
+    int fd = ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd >= 0) return fd;
+    *error = errno;
+    if (!held_by_another_program(static_cast<DWORD>(_doserrno)) || waited >= kHeldFileWaitMs) {
+      return -1;
+    }
+    ::Sleep(kHeldFileRetryMs);
+  }
+}
+
+int create_new_file(const std::string& path, unsigned mode, int* error) {
+  int permission = (mode & 0222) != 0 ? _S_IREAD | _S_IWRITE : _S_IREAD;
+  int fd =
+      ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, permission);
+  if (fd < 0) *error = errno;
+  return fd;
+}
+
+int replace_file(const std::string& from, const std::string& to) {
+  for (DWORD waited = 0;; waited += kHeldFileRetryMs) {
+    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
+    DWORD code = ::GetLastError();
+    if (!replace_may_succeed_later(code, to) || waited >= kHeldFileWaitMs)
+      return errno_for(code, to);
+    ::Sleep(kHeldFileRetryMs);
+  }
+}
+
+int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0 ? 0 : errno; }
+
+#else
+
+std::tm local_time(std::time_t t) {
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  return local;
+}
+
+long utc_offset_seconds(const std::tm& local) { return local.tm_gmtoff; }
+
+std::int64_t current_process_id() { return ::getpid(); }
+
+bool process_running(std::int64_t pid) {
+  if (pid <= 0 || pid != static_cast<pid_t>(pid)) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+int open_for_reading(const std::string& path, int* error) {
+  int fd;
+  do {
+    // Without blocking: a named pipe standing where a file should be must not stall the run.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    *error = errno;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int create_new_file(const std::string& path, unsigned mode, int* error) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) *error = errno;
+  return fd;
+}
+
+int replace_file(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+#endif
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// What differs between POSIX and Windows, in one place. Everything else in the system, this
+// layer's other files included, works through these functions and constants and never asks which
+// system it runs on.
+//
+// On Windows files are opened in binary mode (what becomes of line ends is the readers' and
+// writers' business, not the C runtime's), a rename takes the place of an existing target, and a
+// file that another program holds open (a virus scanner, a web server) is tried again for up to
+// two seconds before the failure is reported.
+#ifndef PLATFORM_SYSTEM_H_
+#define PLATFORM_SYSTEM_H_
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+#ifdef _WIN32
+inline constexpr bool kIsWindows = true;
+#else
+inline constexpr bool kIsWindows = false;
+#endif
+
+/// Whether the system has a POSIX shell to run shell scripts.
+inline constexpr bool kHasPosixShell = !kIsWindows;
+/// Whether a line of a text file ends with carriage return and line feed (else a line feed).
+inline constexpr bool kCrLfLineEnds = kIsWindows;
+/// The characters that separate the parts of a path: "/" on POSIX, "\" and "/" on Windows.
+inline constexpr std::string_view kPathSeparators = kIsWindows ? "\\/" : "/";
+
+/// The calendar time of `t` in the local time zone.
+std::tm local_time(std::time_t t);
+/// How far the local time `local` (as local_time gives it) is ahead of UTC, in seconds.
+long utc_offset_seconds(const std::tm& local);
+
+/// The running process's id, and whether a process of that id runs now (false for an id that no
+/// process has; true when one exists that this process may not inspect).
+std::int64_t current_process_id();
+bool process_running(std::int64_t pid);
+
+/// Opens `path` for reading, in binary mode, without blocking on a named pipe, and not inherited
+/// by programs started later. Returns the descriptor, or -1 with *error set to an errno value.
+int open_for_reading(const std::string& path, int* error);
+/// Creates `path`, which must not exist, for writing in binary mode with permission `mode` (less
+/// the umask; Windows knows only read-only or not). Returns the descriptor, or -1 with *error set
+/// to an errno value (EEXIST when the name is taken).
+int create_new_file(const std::string& path, unsigned mode, int* error);
+/// Renames `from` to `to`, taking the place of a file already named `to`. Returns 0, or an errno
+/// value.
+int replace_file(const std::string& from, const std::string& to);
+/// Creates directory `path`. Returns 0, or an errno value (EEXIST when the name is taken).
+int make_directory(const std::string& path);
+
+}  // namespace platform
+
+#endif  // PLATFORM_SYSTEM_H_
