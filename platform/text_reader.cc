@@ -18,6 +18,19 @@ std::size_t cut_at_ctrl_z(const char* data, std::size_t n, bool* found) {
   return z ? static_cast<const char*>(z) - data : n;
 }
 
+// Drops the carriage returns of data[0, n) in place; returns the length left.
+std::size_t drop_carriage_returns(char* data, std::size_t n) {
+  char* out = data;
+  for (const char* in = data, *end = data + n; in < end;) {
+    const void* cr = std::memchr(in, '\r', static_cast<std::size_t>(end - in));
+    const char* stop = cr ? static_cast<const char*>(cr) : end;
+    if (out != in) std::memmove(out, in, static_cast<std::size_t>(stop - in));
+    out += stop - in;
+    in = stop + 1;
+  }
+  return static_cast<std::size_t>(out - data);
+}
+
 }  // namespace
 
 std::size_t clean_block(char* data, std::size_t n, bool* found, ByteSearch how) {
@@ -68,7 +81,7 @@ void TextReader::open_memory(std::string_view text) {
   close();
   memory_ = true;
   bool z = false;
-  memory_rest_ = text.substr(0, cut_at_ctrl_z(text.data(), text.size(), &z));
+  memory_rest_ = ctrl_z_ends_ ? text.substr(0, cut_at_ctrl_z(text.data(), text.size(), &z)) : text;
 }
 
 void TextReader::close() {
@@ -112,7 +125,9 @@ bool TextReader::fill() {
         break;
       }
       bool z = false;
-      end_ = clean_block(buffer_.get(), static_cast<std::size_t>(n), &z, search_);
+      const auto got = static_cast<std::size_t>(n);
+      end_ = ctrl_z_ends_ ? clean_block(buffer_.get(), got, &z, search_)
+                          : drop_carriage_returns(buffer_.get(), got);
       if (z) ended_ = true;
       data_ = buffer_.get();
     }

@@ -49,6 +49,9 @@ class TextReader {
   /// both ways); the build's default unless set.
   void set_byte_search(ByteSearch how) { search_ = how; }
   bool is_open() const { return fd_ >= 0 || memory_; }
+  /// From the next open on, a Ctrl-Z byte is an ordinary byte: for files of this system's own
+  /// making that are rewritten from what was read, where cutting the text would lose the rest.
+  void keep_ctrl_z() { ctrl_z_ends_ = false; }
 
   /// The next stretch of text, carriage returns already dropped. Empty only at the end of the text
   /// (end of file, a Ctrl-Z byte, or a read error). Valid until the next call on this reader.
@@ -87,6 +90,7 @@ class TextReader {
   std::size_t end_ = 0;
   bool ended_ = false;  // nothing more will come from the source
   bool failed_ = false;
+  bool ctrl_z_ends_ = true;
   ByteSearch search_ = kDefaultByteSearch;
 };
 

@@ -69,6 +69,19 @@ TEST(TextReader, MemoryAndFileGiveTheSameText) {
   }
 }
 
+TEST(TextReader, KeptCtrlZIsAnOrdinaryByte) {
+  const TestDir test_dir;
+  const std::string raw = "a\r\x1a\r\nb\x1a";
+  TextReader mem;
+  mem.keep_ctrl_z();
+  mem.open_memory(raw);
+  EXPECT_EQ(read_all_by_bytes(mem), "a\x1a\nb\x1a");
+  TextReader file;
+  file.keep_ctrl_z();
+  ASSERT_TRUE(file.open(temp_file(test_dir, raw)));
+  EXPECT_EQ(read_all_by_blocks(file), "a\x1a\nb\x1a");
+}
+
 TEST(TextReader, CarriageReturnsAcrossManyBlocks) {
   const TestDir test_dir;
   // Longer than several blocks, so that dropping carriage returns meets block ends.

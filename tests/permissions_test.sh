@@ -77,7 +77,8 @@ fresh html_ro
 cp -R "$work/html_ro" "$work/html_ro.before"
 chmod 555 "$work/html_ro/html"
 rankgen_in "$work/html_ro"
-expect_fatal "$work/html_ro" "Cannot create page html/roster.htm: "
+# The changes are recorded before the site's pages, so the feed is the first page written.
+expect_fatal "$work/html_ro" "Cannot create page html/changes.xml: "
 expect_unchanged "$work/html_ro"
 
 # html/ missing, in a working folder the user may write: created, with the whole site.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 #include "platform/file_names.h"
 
@@ -194,11 +196,19 @@ void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntr
   link(&xml, "  ", "self", kFeedPage, "application/atom+xml");
   link(&xml, "  ", "alternate", site_page, "text/html");
   xml += "  <author><name>rankgen</name></author>\n";
+  // Two players of one display name can make the same change in one run, which gives two equal
+  // history lines; the second and later of them get their number in the id's seed so that every
+  // entry keeps an id of its own. Counted from the newest, so an id stays put as older entries
+  // leave the feed.
+  std::unordered_map<std::string, int> seen;
   for (const HistoryEntry* e : entries) {
     const Change& c = e->change;
+    std::string seed = format_history_line(e->when, c);
+    const int repeat = ++seen[seed];
+    if (repeat > 1) seed += "\n" + std::to_string(repeat);
     xml += "  <entry>\n";
     element(&xml, "    ", "title", change_title(c));
-    element(&xml, "    ", "id", hashed_urn(format_history_line(e->when, c)));
+    element(&xml, "    ", "id", hashed_urn(seed));
     element(&xml, "    ", "updated", e->when);
     link(&xml, "    ", "alternate", change_link(c), "text/html");
     element(&xml, "    ", "summary",

@@ -93,5 +93,34 @@ TEST(Feed, WholeFeedOfTwoRuns) {
                 "</feed>\n");
 }
 
+// Players may share a display name, so one run can hold two equal history lines; a feed reader
+// takes entries of one id for one entry and would show only one of them.
+TEST(Feed, EqualHistoryLinesGetIdsOfTheirOwn) {
+  History h;
+  Change joined;
+  joined.player = "Kim";
+  append_changes(h, "2026-12-22T10:00:00+01:00", {joined});
+  append_changes(h, "2026-12-23T10:00:00+01:00", {joined, joined});
+  const platform::TestDir test_dir;
+  const std::string path = test_dir.root() + "/changes.xml";
+  platform::AtomicWriter out;
+  ASSERT_TRUE(out.open(path));
+  write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z", kChangesPage);
+  ASSERT_TRUE(out.commit());
+  const std::string xml = platform::read_text_file(path);
+  std::vector<std::string> ids;
+  for (std::size_t at = xml.find("<entry>"); at != std::string::npos;
+       at = xml.find("<entry>", at + 1)) {
+    const std::size_t from = xml.find("<id>", at) + 4;
+    ids.push_back(xml.substr(from, xml.find("</id>", from) - from));
+  }
+  ASSERT_EQ(ids.size(), 3u) << xml;
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_NE(ids[0], ids[2]);
+  EXPECT_NE(ids[1], ids[2]);
+  // The newest of two equal lines keeps the plain id of its line.
+  EXPECT_EQ(ids[0], hashed_urn(h.lines[1].text));
+}
+
 }  // namespace
 }  // namespace rankgen

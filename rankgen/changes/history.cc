@@ -145,11 +145,21 @@ bool is_date_time(std::string_view t) {
   for (std::size_t i = 0; i < kShape.size(); ++i) {
     if (kShape[i] == 'd' ? (t[i] < '0' || t[i] > '9') : t[i] != kShape[i]) return false;
   }
+  // The feed carries the text as it stands, so a hand-edited date must be a real one.
+  const auto number = [&t](std::size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
+  const int year = number(0) * 100 + number(2), month = number(5), day = number(8);
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] + (month == 2 && leap)) {
+    return false;
+  }
+  if (number(11) > 23 || number(14) > 59 || number(17) > 60) return false;  // 60: a leap second
   std::string_view zone = t.substr(kShape.size());
   if (zone == "Z") return true;
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
   return zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && digit(zone[1]) &&
-         digit(zone[2]) && zone[3] == ':' && digit(zone[4]) && digit(zone[5]);
+         digit(zone[2]) && zone[3] == ':' && digit(zone[4]) && digit(zone[5]) &&
+         number(kShape.size() + 1) <= 23 && number(kShape.size() + 4) <= 59;
 }
 
 std::vector<std::string_view> split_fields(std::string_view line) {
@@ -309,6 +319,9 @@ bool parse_history_line(std::string_view line, HistoryEntry* out, std::string* w
 void read_history(const std::string& path, History* out, const platform::MessageSink& messages) {
   *out = History();
   platform::TextReader in;
+  // Names hold no raw Ctrl-Z (they are escaped), so one in the file is damage or an editor's, and
+  // ending the text there would drop every line after it when the file is written back.
+  in.keep_ctrl_z();
   std::string why;
   const auto left_alone = [&] {
     *out = History();
@@ -328,7 +341,10 @@ void read_history(const std::string& path, History* out, const platform::Message
   while (in.read_line(&line, &ended_by_line_feed)) {
     ++number;
     if (number == 1) {
-      if (line == kHistorySignature) continue;
+      // An editor that saves UTF-8 may put a byte order mark in front; the rewrite drops it.
+      if (line == kHistorySignature || line == "\xEF\xBB\xBF" + std::string(kHistorySignature)) {
+        continue;
+      }
       out->foreign = true;
       platform::send(messages, std::string(kHistoryFile) +
                                    " line 1: not a history of changes (the first line must be \"" +

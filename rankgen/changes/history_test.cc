@@ -63,6 +63,14 @@ TEST(History, DamagedLinesSayWhatIsWrong) {
   };
   const Case cases[] = {
       {"yesterday\tbetter", "no date and time at its start (\"yesterday\")"},
+      {"2026-13-01T00:00:00Z\tnew-player\tA",
+       "no date and time at its start (\"2026-13-01T00:00:00Z\")"},
+      {"2026-02-29T00:00:00Z\tnew-player\tA",
+       "no date and time at its start (\"2026-02-29T00:00:00Z\")"},
+      {"2026-12-23T24:00:00Z\tnew-player\tA",
+       "no date and time at its start (\"2026-12-23T24:00:00Z\")"},
+      {"2026-12-23T15:20:31+01:60\tnew-player\tA",
+       "no date and time at its start (\"2026-12-23T15:20:31+01:60\")"},
       {w, "no change after the date and time"},
       {w + "\tbettr\tDam\tAgent\tA\t1:00\t0:59", "unknown change \"bettr\""},
       {w + "\tbetter\tDam\tAgent\tA\t1:00", "wrong number of fields for \"better\""},
@@ -118,6 +126,26 @@ TEST_F(HistoryFileTest, DamagedLineIsReportedKeptAndShownNowhere) {
                 kWhen + "\tnew-plyr\tB\n2026-12-24T00:00:00Z\tnew-player\tA\n");
 }
 
+// A Ctrl-Z byte that an editor or a damaged disk put into the file is one damaged line like any
+// other: the lines after it are read, and the next run writes them back.
+TEST_F(HistoryFileTest, CtrlZIsADamagedLineNotTheEndOfTheHistory) {
+  Change joined;
+  joined.player = "C";
+  const std::string before = std::string(kHistorySignature) + "\n" + kWhen + "\tnew-player\tA\n" +
+                             kWhen + "\tnew-pl\x1a\n" + kWhen + "\tnew-player\tB\n\x1a";
+  platform::write_file(path_, before);
+  History h;
+  read(&h);
+  EXPECT_EQ(messages_,
+            "changes.txt line 3: unknown change \"new-pl\\x1A\"; the line is skipped\n"
+            "changes.txt line 5: no date and time at its start (\"\\x1A\"); the line is skipped\n");
+  ASSERT_EQ(h.lines.size(), 4u);
+  EXPECT_TRUE(h.lines[2].entry);
+  append_changes(h, "2026-12-24T00:00:00Z", {joined});
+  write(h);
+  EXPECT_EQ(platform::read_file(path_), before + "\n2026-12-24T00:00:00Z\tnew-player\tC\n");
+}
+
 TEST_F(HistoryFileTest, MissingEmptyAndForeignFiles) {
   History h;
   read(&h);
@@ -126,6 +154,14 @@ TEST_F(HistoryFileTest, MissingEmptyAndForeignFiles) {
   platform::write_file(path_, "");
   read(&h);
   EXPECT_FALSE(h.foreign);
+  EXPECT_EQ(messages_, "");
+  // A byte order mark from an editor that saves UTF-8 does not make the file another's.
+  platform::write_file(path_, "\xEF\xBB\xBF" + std::string(kHistorySignature) + "\r\n" + kWhen +
+                                  "\tnew-player\tA\r\n");
+  read(&h);
+  EXPECT_FALSE(h.foreign);
+  ASSERT_EQ(h.lines.size(), 1u);
+  EXPECT_TRUE(h.lines[0].entry);
   EXPECT_EQ(messages_, "");
   platform::write_file(path_, "# rankgen changes v2\nsomething\n");
   read(&h);
@@ -196,6 +232,8 @@ TEST(History, TimesAndDates) {
       "2026-12-23T15:04:09-05:30\tbetter\tDam\tAgent\tA\t277:46:40\t0:59", &e, &why))
       << why;
   EXPECT_EQ(e.change.old_time, 1000000);
+  // The last moments a date can hold: a leap day and a leap second.
+  EXPECT_TRUE(parse_history_line("2028-02-29T23:59:60-23:59\tnew-player\tA", &e, &why)) << why;
 }
 
 }  // namespace

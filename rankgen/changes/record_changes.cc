@@ -18,13 +18,21 @@ std::string feed_id(const platform::WorkDir& dir) {
   return hashed_urn("rankgen changes feed " + where.string());
 }
 
-bool write_history_file(platform::AtomicBatch& pages, const std::string& path,
+// The history is no page of the site: it is put in place at once, before the pages, so that a run
+// that stops at a page has still recorded its changes (its saved times are replaced already). In
+// a dry run (the check) it is written nowhere.
+bool write_history_file(const platform::AtomicBatch& pages, const std::string& path,
                         const History& history, std::string* err) {
   platform::AtomicWriter out;
   std::string why;
-  if (pages.open(out, path, platform::LineEnd::kPlatform, 0666, &why)) {
+  if (pages.dry_run()) {
+    out.open_discarding();
     write_history(out, history);
-    if (pages.add(out, std::string(kHistoryFile), &why)) return true;
+    return true;
+  }
+  if (out.open(path, platform::LineEnd::kPlatform, 0666, &why)) {
+    write_history(out, history);
+    if (out.commit(&why)) return true;
   }
   *err = platform::cannot("write", kHistoryFile, why);
   return false;

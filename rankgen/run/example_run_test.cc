@@ -24,9 +24,8 @@ TEST_F(PublishedWholeTest, ARunThatStopsOnAnyPageLeavesEveryPageAsItWas) {
   const auto site = snapshot(path("html"));
   const std::string history = platform::read_file(path("changes.txt"));
   ASSERT_NE(history, "");
-  // A better time on Ingrid's page: the first run below has a change for the history, which it
-  // makes complete before it stops on the changes page. (It has saved the time by then, so the
-  // later runs find no change.)
+  // A better time on Ingrid's page: the first run below has a change for the history, which is no
+  // page of the site; it is recorded before the pages, since the run has saved the time by then.
   std::string ingrid = platform::read_file(path("lc/ingrid.htm"));
   ingrid.replace(ingrid.find("0:53"), 4, "0:40");
   platform::write_file(path("lc/ingrid.htm"), ingrid);
@@ -68,11 +67,11 @@ TEST_F(PublishedWholeTest, ARunThatStopsOnAnyPageLeavesEveryPageAsItWas) {
     messages_.clear();
     EXPECT_EQ(run_rankgen(options(/*later=*/true)), 1) << c.what;
     EXPECT_EQ(last_message(), c.message) << c.what;
-    // Byte for byte the site and history of the complete run, and no temporary beside them.
+    // Byte for byte the site of the complete run, and no temporary beside it.
     EXPECT_EQ(snapshot(path("html")), site) << c.what;
-    EXPECT_EQ(platform::read_file(path("changes.txt")), history) << c.what;
     platform::write_file(path(c.template_name), good);
   }
+  EXPECT_NE(platform::read_file(path("changes.txt")), history);
 }
 
 }  // namespace

@@ -93,6 +93,21 @@ TEST_F(RunTest, ShortTemplateKeepsThePreviousPage) {
   EXPECT_EQ(platform::read_file(dir_.path("html/roster.htm")), "previous");
 }
 
+// The saved times are replaced while the pages are read, so a run that stops at a page must have
+// recorded its changes already: the next run compares with the new saved times and finds none.
+TEST_F(RunTest, RunThatStopsAtAPageHasRecordedItsChanges) {
+  use_example_templates();
+  write("lc/p1.htm", platform::read_file(PROJECT_SOURCE_DIR "/examples/lc/bertil.htm"));
+  ::unlink(dir_.path("leaders.bak").c_str());
+  EXPECT_EQ(run(), 1);
+  use_example_templates();
+  messages_.clear();
+  EXPECT_EQ(run(), 0) << messages_;
+  EXPECT_NE(platform::read_file(dir_.path("changes.txt"))
+                .find("\trecord\tDam\tAgent\tPlayer One\t-\t1:11\t-\n"),
+            std::string::npos);
+}
+
 TEST_F(RunTest, HtmlThatIsAFileIsOneLine) {
   write("html", "not a directory");
   EXPECT_EQ(run(), 1);
