@@ -14,7 +14,9 @@ std::string feed_page_name() { return platform::join_path(platform::kHtmlDir, kF
 
 bool has_changes_template(const platform::WorkDir& dir) {
   std::error_code ec;
-  return std::filesystem::exists(dir.path(kChangesTemplate), ec);
+  // A template that cannot even be looked at counts as there, so that opening it names the
+  // reason instead of the page being left out in silence.
+  return std::filesystem::exists(dir.path(kChangesTemplate), ec) || ec;
 }
 
 std::tm local_time_of(std::string_view when) {

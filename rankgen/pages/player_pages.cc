@@ -12,7 +12,9 @@ namespace {
 
 bool template_exists(const platform::WorkDir& dir, std::string_view name) {
   std::error_code ec;
-  return std::filesystem::exists(dir.path(name), ec);
+  // A template that cannot even be looked at counts as there, so that opening it names the
+  // reason instead of the page being left out in silence.
+  return std::filesystem::exists(dir.path(name), ec) || ec;
 }
 
 // The name without its markup, for places where tags do not work, such as a title.

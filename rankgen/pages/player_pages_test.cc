@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/system.h"
 #include "rankgen/pages/page_test_support.h"
 
 namespace rankgen {
@@ -51,6 +52,19 @@ TEST_F(PlayerPagesTest, NothingWithoutTheTemplates) {
   ASSERT_TRUE(write_both(four_players())) << err_;
   EXPECT_FALSE(std::filesystem::exists(dir_.path("html/player")));
   EXPECT_FALSE(std::filesystem::exists(dir_.path("html/players.htm")));
+}
+
+// A template that is there but cannot be looked at (here a link to itself) is named with its
+// reason, as an unreadable template of any page is, instead of its pages being left out.
+TEST_F(PlayerPagesTest, TemplateThatCannotBeLookedAtIsNamed) {
+  if (platform::kIsWindows)
+    GTEST_SKIP() << "needs a symbolic link, which Windows gives only to administrators";
+  std::filesystem::remove(dir_.path(platform::kPlayerTemplate));
+  std::filesystem::create_symlink(platform::kPlayerTemplate, dir_.path(platform::kPlayerTemplate));
+  const roster::PlayerTable players = four_players();
+  TemplateExpander ex(players.player_count());
+  EXPECT_FALSE(write_player_pages(standings_of(players), context(ex), &err_));
+  EXPECT_TRUE(err_.starts_with("Cannot read template player.bak: ")) << err_;
 }
 
 // A template short of points stops at the first page as every page does, and that page keeps
