@@ -91,17 +91,13 @@ StageGrid best_times_of(const Standings& standings) {
 }
 
 std::string change_message(const Change& change) {
-  std::string text = "Change: " + change_title(change);
+  std::string text = "CHANGE " + change_title(change);
   const std::string details = change_details(change);
   if (!details.empty()) text += ", " + details;
   return text;
 }
 
 bool record_changes(const ChangesRun& run, const std::vector<Change>& changes, std::string* err) {
-  if (run.check_only) {
-    for (const Change& c : changes) platform::send(run.messages, change_message(c));
-    return true;
-  }
   const std::string path = run.dir.path(kHistoryFile);
   History history;
   read_history(path, &history, run.messages);

@@ -33,11 +33,9 @@ struct ChangesRun {
   platform::MessageSink messages;
   /// The run's date and time, read once: it stamps every line this run adds and the pages.
   std::tm run_time{};
-  /// Report what would be recorded, one message per change, and write nothing.
-  bool check_only = false;
   /// The run's batch: the feed and the page join it, to be put in place with the rest of the site
   /// once all is complete (a dry-run batch also keeps the history from being written).
-  /// REQUIRES: not null, unless check_only.
+  /// REQUIRES: not null.
   platform::AtomicBatch* pages = nullptr;
 };
 
@@ -46,10 +44,11 @@ struct ChangesRun {
 /// place at once. The feed and the page are made complete in run.pages and replace their previous
 /// versions only when the run commits the batch. False, with the one-line message in *err, when a
 /// file cannot be written (each file is replaced whole or not at all). REQUIRES: html exists,
-/// unless check_only.
+/// unless run.pages is a dry run.
 bool record_changes(const ChangesRun& run, const std::vector<Change>& changes, std::string* err);
 
-/// The message of a check for one change: "Change: " and its history line's words.
+/// The line of a check for one change that a run would record: "CHANGE NAME: WHAT, STAGE
+/// (DIFFICULTY), DETAILS", in the form of the check's other lines.
 std::string change_message(const Change& change);
 
 }  // namespace rankgen

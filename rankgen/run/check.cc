@@ -152,9 +152,10 @@ class Check {
     if (!write_standings_exports(standings, options_.dir, nothing, options_.clock, &err)) stop(err);
     const std::vector<Change> changes =
         detect_changes(intake_for_changes(table, outcomes_), best_times_of(standings));
-    const ChangesRun changes_run{options_.dir, options_.messages, options_.clock(), false,
-                                 &nothing};
+    const ChangesRun changes_run{options_.dir, options_.messages, options_.clock(), &nothing};
     if (!record_changes(changes_run, changes, &err)) stop(err);
+    // What the run would add to the history, which the dry run above leaves as it is.
+    for (const Change& change : changes) platform::send(options_.messages, change_message(change));
   }
 
   const RunOptions& options_;

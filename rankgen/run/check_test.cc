@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "rankgen/changes/history.h"
+#include "rankgen/changes/record_changes.h"
 #include "rankgen/run/run.h"
 #include "rankgen/run/run_test_support.h"
 
@@ -37,8 +39,35 @@ Lines lines_of(const std::string& text) {
   return lines;
 }
 
+// The lines that name a problem, and those that name a change the run would record.
+Lines problems_of(const Lines& lines) {
+  Lines out;
+  for (const std::string& line : lines) {
+    if (!line.starts_with("CHANGE ")) out.push_back(line);
+  }
+  return out;
+}
+Lines changes_of(const Lines& lines) {
+  Lines out;
+  for (const std::string& line : lines) {
+    if (line.starts_with("CHANGE ")) out.push_back(line);
+  }
+  return out;
+}
+
 class CheckTest : public ExampleCommunityTest {
  protected:
+  // The changes the history in the folder holds, each as the check names it.
+  Lines recorded_changes() {
+    History history;
+    read_history(path("changes.txt"), &history, [](std::string_view) {});
+    Lines out;
+    for (const HistoryLine& line : history.lines) {
+      if (line.entry) out.push_back(change_message(line.read.change));
+    }
+    return out;
+  }
+
   // Checks the folder and asserts that it wrote nothing: every file and folder, hidden ones
   // included, is there with the bytes it had, and nothing was added.
   int check() {
@@ -50,9 +79,12 @@ class CheckTest : public ExampleCommunityTest {
   }
 };
 
+// Besides its problems, the example's first run records its new players and their records: the
+// check names exactly what that run then records.
 TEST_F(CheckTest, TheExampleCommunityShowsWhatItPlants) {
   EXPECT_EQ(check(), 1);
-  EXPECT_EQ(lines_of(messages_),
+  const Lines checked = lines_of(messages_);
+  EXPECT_EQ(problems_of(checked),
             (Lines{
                 "MARK Ingrid Falk: lc/ingrid.htm:6: <!--ZOR INVALID Rasmus--!> voids Rasmus",
                 "FAILED Jonas Wade: lc/wade.htm: the page does not exist; the roster gives an "
@@ -70,10 +102,14 @@ TEST_F(CheckTest, TheExampleCommunityShowsWhatItPlants) {
                 "with 'Silo' here",
             }));
   EXPECT_FALSE(std::filesystem::exists(path("html")));
+  EXPECT_FALSE(changes_of(checked).empty());
+  run_rankgen(options());
+  EXPECT_EQ(recorded_changes(), changes_of(checked));
 }
 
 // A small community that a run takes without a word: the example templates, two players with
-// good pages and saved times (Bea a moderator), and Cal without a page, with saved times.
+// good pages and saved times that hold the pages' times (Bea a moderator), and Cal without a
+// page, with saved times.
 class BrokenCommunityTest : public CheckTest {
  protected:
   void SetUp() override {
@@ -108,7 +144,7 @@ class BrokenCommunityTest : public CheckTest {
   static std::string saved_times() {
     std::string text;
     for (int s = 1; s <= roster::kStageCount; ++s) {
-      text += (s < 10 ? " " : "") + std::to_string(s) + ". 90 100 110\n";
+      text += (s < 10 ? " " : "") + std::to_string(s) + ". 60 70 80\n";
     }
     return text;
   }
@@ -122,6 +158,24 @@ class BrokenCommunityTest : public CheckTest {
 TEST_F(BrokenCommunityTest, ACommunityWithoutProblemsGivesNoLine) {
   EXPECT_EQ(check(), 0);
   EXPECT_EQ(messages_, "");
+}
+
+// The check names what the run would add to the history, and adds nothing itself: a second
+// check names the same, and the run that follows records exactly that.
+TEST_F(BrokenCommunityTest, WouldBeChangesAreNamedAndNotRecorded) {
+  write_page("ann", page(0, "<td>0:50</td><td>1:10</td><td>1:25</td>"));
+  const Lines expected = {
+      "CHANGE Ann: new record, Dam (Agent), 0:50 (the record was 1:00 by Ann, Bea, Cal)",
+      "CHANGE Ann: worse, Dam (00 Agent), 1:20 to 1:25",
+  };
+  EXPECT_EQ(check(), 0);
+  EXPECT_EQ(lines_of(messages_), expected);
+  EXPECT_EQ(check(), 0);
+  EXPECT_EQ(lines_of(messages_), expected);
+  messages_.clear();
+  EXPECT_EQ(run_rankgen(options()), 0);
+  EXPECT_EQ(messages_, "");
+  EXPECT_EQ(recorded_changes(), expected);
 }
 
 // Each problem is named once, with its file and line. The run on the same folder agrees: it
@@ -167,7 +221,11 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
        1},
       {"a time under ten seconds",
        [&] { write_page("bea", page(2, "<td>0:25</td><td>0:07</td><td>0:30</td>")); },
-       {"DOUBT Bea: lc/bea.htm:4: Runway, Secret Agent: \"0:07\" is read as 7 seconds"},
+       {"DOUBT Bea: lc/bea.htm:4: Runway, Secret Agent: \"0:07\" is read as 7 seconds",
+        "CHANGE Bea: new record, Runway (Agent), 0:25 (the record was 1:00 by Ann, Bea, Cal)",
+        "CHANGE Bea: new record, Runway (Secret Agent), 0:07 (the record was 1:10 by Ann, Bea, "
+        "Cal)",
+        "CHANGE Bea: new record, Runway (00 Agent), 0:30 (the record was 1:20 by Ann, Bea, Cal)"},
        0},
       {"a moderator's mark",
        [&] { write_page("bea", page(-1, "", mark)); },

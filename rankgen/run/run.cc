@@ -55,7 +55,7 @@ int run_rankgen(const RunOptions& options) {
   // page would otherwise lose its changes for good. The feed and the changes page join the batch.
   const std::vector<Change> changes =
       detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
-  const ChangesRun changes_run{options.dir, options.messages, options.clock(), false, &pages};
+  const ChangesRun changes_run{options.dir, options.messages, options.clock(), &pages};
   if (!record_changes(changes_run, changes, &err)) return fatal(options, err);
   TemplateExpander expander(table.player_count());
   const PageContext context{{expander, options.dir, pages}, options.clock};
