@@ -1,7 +1,6 @@
 #include "platform/atomic_writer.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,7 +200,7 @@ struct ReplacedFileReleaser::Queue {
 };
 
 ReplacedFileReleaser::ReplacedFileReleaser() {
-  if (kIsWindows) return;
+  if (kIsWindows) return;  // nothing can be held there
   queue_ = std::make_unique<Queue>();
   try {
     queue_->closer = std::thread([q = queue_.get()] { q->close_waiting(); });
@@ -227,8 +226,7 @@ int ReplacedFileReleaser::hold(const std::string& path) {
     if (queue_->held >= Queue::kMostWaiting) return -1;
     ++queue_->held;
   }
-  // Without blocking, for a named pipe in the file's place; nothing is read.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = open_to_keep_past_rename(path);
   if (fd < 0) {
     std::lock_guard<std::mutex> lock(queue_->mutex);
     --queue_->held;
