@@ -180,36 +180,29 @@ int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSin
     return fatal(messages, "create", "directory " + std::string(platform::kPageDir), err);
   }
 
-  // Both scripts are built under temporary names before either replaces its old version, so a
-  // script that cannot be created leaves both old scripts as they were.
+  // Both scripts are complete on disk before either replaces its old version, so a script that
+  // cannot be created or written (a full disk) leaves both old scripts as they were.
   const std::string_view bat_name = platform::kFetchScriptBat;
   const std::string_view sh_name = platform::kFetchScriptSh;
+  platform::AtomicBatch scripts;
   platform::AtomicWriter bat;
   platform::AtomicWriter sh;
-  if (!bat.open(dir.path(bat_name), platform::LineEnd::kCrLf, 0666, &err)) {
+  if (!scripts.open(bat, dir.path(bat_name), platform::LineEnd::kCrLf, 0666, &err)) {
     return fatal(messages, "create", bat_name, err);
   }
   if (kWritesShellScript &&
-      !sh.open(dir.path(sh_name), platform::LineEnd::kPlatform, kShellScriptMode, &err)) {
+      !scripts.open(sh, dir.path(sh_name), platform::LineEnd::kPlatform, kShellScriptMode, &err)) {
     return fatal(messages, "create", sh_name, err);
   }
   write_batch_script(table, bat);
   if (kWritesShellScript) write_shell_script(table, sh);
-
-  // Both are complete on disk before either is put in place, so a full disk leaves both old
-  // scripts as they were.
-  if (!bat.finish(&err)) {
+  if (!scripts.add(bat, std::string(bat_name), &err))
     return fatal(messages, "write", bat_name, err);
-  }
-  if (kWritesShellScript && !sh.finish(&err)) {
+  if (kWritesShellScript && !scripts.add(sh, std::string(sh_name), &err)) {
     return fatal(messages, "write", sh_name, err);
   }
-  if (!bat.commit(&err)) {
-    return fatal(messages, "write", bat_name, err);
-  }
-  if (kWritesShellScript && !sh.commit(&err)) {
-    return fatal(messages, "write", sh_name, err);
-  }
+  std::string failed;
+  if (!scripts.commit(&err, &failed)) return fatal(messages, "write", failed, err);
   return 0;
 }
 

@@ -180,7 +180,7 @@ TEST_F(FetchScript, ScriptThatCannotBeWrittenIsNamed) {
   ASSERT_TRUE(platform::ensure_directory(path("tuk2.sh")));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot write tuk2.sh: ", 0), 0u) << messages_;
-  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.bat", "tuk2.sh", "lc"}));
+  EXPECT_EQ(entries(root_), (std::set<std::string>{"roster.txt", "tuk2.sh", "lc"}));
 }
 
 // Both scripts have lynx write into lc/, so fetchgen makes it; where it cannot, no script is

@@ -87,5 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (scratch.length() != 0) std::abort();
+
+  // The check's reading of the same page finds the same marks, each at a "<" of the page, and
+  // every near miss it names is no mark or one that voids nobody.
+  platform::TextReader again;
+  again.open_memory(page);
+  const std::string read = fuzz::as_read(page);
+  std::vector<int> voided(static_cast<std::size_t>(players), 0);
+  for (const rankgen::MarkReading& mark : rankgen::read_marks(again, table, scratch)) {
+    if (mark.offset >= read.size() || read[mark.offset] != '<') std::abort();
+    if (mark.near_miss && mark.is_mark && !mark.voids.empty()) std::abort();
+    for (int i : mark.voids) voided[static_cast<std::size_t>(i)] = 1;
+  }
+  for (int i = 0; i < players; ++i) {
+    if (voided[static_cast<std::size_t>(i)] != table[i].invalidated) std::abort();
+  }
   return 0;
 }

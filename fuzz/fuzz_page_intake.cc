@@ -5,6 +5,8 @@
 // capacity, so that pages of a few hundred bytes reach the limit the run sets at a million. The
 // vector and the portable way of searching must give the same text, and the same cleaning of a
 // block read from a file (carriage returns dropped, cut at a Ctrl-Z) as a byte-by-byte reading.
+// The page check's detailed reading must agree with the parser, and its verdict with the run's.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <string_view>
 
 #include "platform/text_reader.h"
+#include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_scanner.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/times_parser.h"
@@ -99,6 +102,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (block.total_time != kUntouched) {
       fail("a failed reading set a total", t);
     }
+  }
+
+  // The detailed reading of the page check reads the same times, from places inside their rows.
+  roster::PlayerRecord detailed;
+  const rankgen::PageDetail detail = rankgen::read_page_details(t, detailed);
+  if (detail.stages_found != found) fail("the detailed reading found other stages", t);
+  for (int s = 0; s < found; ++s) {
+    const rankgen::RowDetail& row = detail.rows[s];
+    if (row.line_begin > row.name_begin || row.name_begin >= row.line_end ||
+        row.line_end > t.size() || row.unused_begin > row.line_end) {
+      fail("a row's places out of order", t);
+    }
+    for (int d = 0; d < roster::kDifficultyCount; ++d) {
+      const rankgen::TimeDetail& time = row.times[d];
+      if (time.value != player.difficulty[d].stage_time[s]) fail("the detailed time differs", t);
+      if (time.source != rankgen::TimeDetail::Source::kLineEnd &&
+          (time.begin <= row.name_begin || time.begin >= time.text_end ||
+           time.text_end > time.end || time.end > row.line_end)) {
+        fail("a time's places out of order", t);
+      }
+    }
+  }
+
+  // The page check on the same page gives the run's verdict and lines within the page.
+  roster::PlayerTable table;
+  table.records.emplace_back().page_id = "p";
+  table[0].is_moderator = 1;
+  rankgen::PageSource source;
+  source.opened = true;
+  source.text = clean;
+  const rankgen::PageCheck check = rankgen::check_page(table, 0, source, text);
+  if (check.reads_well != (found == roster::kStageCount)) fail("the check's verdict differs", t);
+  const long lines = 1 + std::count(clean.begin(), clean.end(), '\n');
+  for (const rankgen::Finding& finding : check.findings) {
+    if (finding.line < 0 || finding.line > lines) fail("a finding's line beyond the page", t);
   }
   return 0;
 }

@@ -93,6 +93,15 @@ bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode
   return false;
 }
 
+void AtomicWriter::open_discarding() {
+  discard();
+  discarding_ = true;
+  finished_ = false;
+  error_ = 0;
+  used_ = 0;
+  if (!buffer_) buffer_.reset(new char[kBufferSize]);
+}
+
 void AtomicWriter::write(std::string_view text) {
   if (crlf_) {
     for (char c : text) put(c);
@@ -114,6 +123,10 @@ void AtomicWriter::write_int(std::int64_t value) {
 }
 
 void AtomicWriter::flush() {
+  if (discarding_) {
+    used_ = 0;
+    return;
+  }
   const char* data = buffer_.get();
   std::size_t left = used_;
   used_ = 0;
@@ -131,6 +144,11 @@ void AtomicWriter::flush() {
 
 bool AtomicWriter::finish(std::string* err) {
   if (finished_) return error_ == 0;
+  if (discarding_) {
+    used_ = 0;
+    finished_ = true;
+    return true;
+  }
   if (fd_ < 0) {
     if (err) *err = "not open";
     return false;
@@ -147,6 +165,10 @@ bool AtomicWriter::finish(std::string* err) {
 }
 
 bool AtomicWriter::commit(std::string* err) {
+  if (discarding_) {
+    discard();
+    return true;
+  }
   if (!finished_ && fd_ < 0) {
     if (err) *err = "not open";
     return false;
@@ -167,6 +189,7 @@ bool AtomicWriter::commit(std::string* err) {
 void AtomicWriter::discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  discarding_ = false;
   finished_ = false;
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
   temp_path_.clear();
@@ -241,6 +264,64 @@ void ReplacedFileReleaser::release(int held) {
     queue_->waiting.push_back(held);
   }
   queue_->wake.notify_one();
+}
+
+bool AtomicBatch::open(AtomicWriter& writer, const std::string& path, LineEnd line_end,
+                       unsigned mode, std::string* err) {
+  if (dry_run_) {
+    writer.open_discarding();
+    return true;
+  }
+  return writer.open(path, line_end, mode, err);
+}
+
+bool AtomicBatch::add(AtomicWriter& writer, std::string name, std::string* err) {
+  if (!writer.finish(err)) {
+    writer.discard();
+    return false;
+  }
+  if (writer.discarding_) {
+    writer.discard();
+    return true;
+  }
+  pending_.push_back(Pending{std::move(writer.temp_path_), writer.path_, std::move(name)});
+  writer.temp_path_.clear();
+  writer.finished_ = false;
+  return true;
+}
+
+bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
+  // A folder in a target's place is the one rename failure that can be seen coming: refuse the
+  // whole batch before any file is renamed.
+  for (const Pending& p : pending_) {
+    struct stat st {};
+    if (::stat(p.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      if (err) *err = std::strerror(EISDIR);
+      if (failed_name) *failed_name = p.name;
+      discard();
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    const int error = replace_file(pending_[i].temp_path, pending_[i].path);
+    if (error == 0) continue;
+    if (err) *err = std::strerror(error);
+    if (failed_name) *failed_name = pending_[i].name;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
+    discard();
+    return false;
+  }
+  pending_.clear();
+  return true;
+}
+
+bool AtomicBatch::ensure_directory(const std::string& path, std::string* err) {
+  return dry_run_ || platform::ensure_directory(path, err);
+}
+
+void AtomicBatch::discard() {
+  for (const Pending& p : pending_) ::unlink(p.temp_path.c_str());
+  pending_.clear();
 }
 
 bool file_holds_text(const std::string& path, std::string_view text, LineEnd line_end) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -35,7 +36,10 @@ class AtomicWriter {
   /// cannot be created; *err then holds the reason. The target is not touched until commit().
   bool open(const std::string& path, LineEnd line_end = LineEnd::kPlatform, unsigned mode = 0666,
             std::string* err = nullptr);
-  bool is_open() const { return fd_ >= 0; }
+  /// Opens without a file: everything written is dropped, and finish() and commit() succeed
+  /// without touching any file. For a run that must write nothing.
+  void open_discarding();
+  bool is_open() const { return fd_ >= 0 || discarding_; }
 
   void put(char c) {
     if (c == '\n' && crlf_) put_raw('\r');
@@ -62,7 +66,10 @@ class AtomicWriter {
   }
   void flush();
 
+  friend class AtomicBatch;
+
   int fd_ = -1;
+  bool discarding_ = false;
   bool finished_ = false;
   bool crlf_ = false;
   int error_ = 0;  // first errno seen since open()
@@ -97,6 +104,51 @@ class ReplacedFileReleaser {
  private:
   struct Queue;
   std::unique_ptr<Queue> queue_;
+};
+
+/// Files written together, put in place together: each is made complete under its temporary name
+/// (add), and none replaces its target before commit(), which renames them all in the order they
+/// were added. A batch destroyed or discarded before commit() removes every temporary it holds, so
+/// every target keeps its old content. A batch made with kDryRun opens its writers discarding and
+/// never touches a file. Not copyable.
+class AtomicBatch {
+ public:
+  enum Mode { kWrite, kDryRun };
+  explicit AtomicBatch(Mode mode = kWrite) : dry_run_(mode == kDryRun) {}
+  ~AtomicBatch() { discard(); }
+  AtomicBatch(const AtomicBatch&) = delete;
+  AtomicBatch& operator=(const AtomicBatch&) = delete;
+
+  /// Opens `writer` for `path` as AtomicWriter::open does, or discarding in a dry run.
+  bool open(AtomicWriter& writer, const std::string& path, LineEnd line_end = LineEnd::kPlatform,
+            unsigned mode = 0666, std::string* err = nullptr);
+  /// Finishes `writer` and takes its complete temporary file into the batch under `name` (the
+  /// caller's name for it in a message, as "page html/x.htm", given back by commit() on failure);
+  /// the writer is closed and may be opened again. False on any error since the writer was opened;
+  /// *err then holds the reason and the writer's temporary is removed. REQUIRES: writer was opened
+  /// by open().
+  bool add(AtomicWriter& writer, std::string name, std::string* err = nullptr);
+  /// Renames every file of the batch over its target, in the order added, and empties the batch.
+  /// False when a rename fails: *err holds the reason and *failed_name the file's name; the files
+  /// added after it are removed, those before it stay in place. A target that is a folder fails
+  /// the batch before any file is renamed.
+  bool commit(std::string* err = nullptr, std::string* failed_name = nullptr);
+  /// Removes every temporary the batch holds; their targets keep their old content.
+  void discard();
+  /// Creates the folder `path` for files of the batch unless it exists, as ensure_directory()
+  /// does; a dry run creates nothing and succeeds.
+  bool ensure_directory(const std::string& path, std::string* err = nullptr);
+  std::size_t size() const { return pending_.size(); }
+  bool dry_run() const { return dry_run_; }
+
+ private:
+  struct Pending {
+    std::string temp_path;
+    std::string path;
+    std::string name;
+  };
+  bool dry_run_;
+  std::vector<Pending> pending_;
 };
 
 /// True when the file at `path` holds exactly the bytes that an AtomicWriter opened with

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +52,91 @@ TEST(AtomicWriter, DiscardKeepsTheOldFileAndLeavesNothing) {
   }
   EXPECT_EQ(read_file(path), "old");
   EXPECT_EQ(entries(dir).size(), 1u);
+}
+
+// Each name in `dir` with its bytes; hidden names included, so a temporary left behind shows.
+std::vector<std::string> listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : entries(dir))
+    names.push_back(name + "=" + read_file(dir + "/" + name));
+  return names;
+}
+
+// Adds to `batch` a complete file dir/NAME holding "new NAME" for each of `names`.
+void add_new_files(AtomicBatch& batch, const std::string& dir,
+                   std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    AtomicWriter out;
+    ASSERT_TRUE(batch.open(out, dir + "/" + name));
+    out.write(std::string("new ") + name);
+    ASSERT_TRUE(batch.add(out, name));
+    EXPECT_FALSE(out.is_open());
+  }
+}
+
+TEST(AtomicBatch, NoTargetChangesBeforeCommitThenAllInOrder) {
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
+  write_file(dir + "/a", "old a");
+  write_file(dir + "/b", "old b");
+  {
+    AtomicBatch batch;
+    add_new_files(batch, dir, {"a", "b", "c"});
+    EXPECT_EQ(batch.size(), 3u);
+    EXPECT_EQ(read_file(dir + "/a"), "old a");
+    EXPECT_EQ(entries(dir).size(), 5u);  // two targets and three complete temporaries
+    ASSERT_TRUE(batch.commit());
+    EXPECT_EQ(batch.size(), 0u);
+  }
+  EXPECT_EQ(listing(dir), (std::vector<std::string>{"a=new a", "b=new b", "c=new c"}));
+}
+
+TEST(AtomicBatch, ABatchNotCommittedLeavesEveryTargetAsItWas) {
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
+  write_file(dir + "/a", "old a");
+  {
+    AtomicBatch batch;
+    AtomicWriter out;
+    ASSERT_TRUE(batch.open(out, dir + "/a"));
+    out.write("new a");
+    ASSERT_TRUE(batch.add(out, "a"));
+    // One writer reused for the next file; this one is never added.
+    ASSERT_TRUE(batch.open(out, dir + "/b"));
+    out.write("new b");
+  }
+  EXPECT_EQ(listing(dir), std::vector<std::string>{"a=old a"});
+}
+
+TEST(AtomicBatch, AFolderInATargetsPlaceFailsTheBatchBeforeAnyRename) {
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
+  ASSERT_TRUE(ensure_directory(dir + "/b"));  // no file can be renamed over a folder
+  write_file(dir + "/a", "old a");
+  write_file(dir + "/c", "old c");
+  AtomicBatch batch;
+  add_new_files(batch, dir, {"a", "b", "c"});
+  std::string err;
+  std::string failed;
+  EXPECT_FALSE(batch.commit(&err, &failed));
+  EXPECT_EQ(failed, "b");
+  EXPECT_FALSE(err.empty());
+  EXPECT_EQ(listing(dir), (std::vector<std::string>{"a=old a", "b=", "c=old c"}));
+}
+
+TEST(AtomicBatch, ADryRunTouchesNoFile) {
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
+  write_file(dir + "/a", "old a");
+  AtomicBatch batch(AtomicBatch::kDryRun);
+  AtomicWriter out;
+  ASSERT_TRUE(batch.open(out, dir + "/a"));
+  out.write(std::string(3 * AtomicWriter::kBufferSize, 'x'));
+  ASSERT_TRUE(batch.add(out, "a"));
+  ASSERT_TRUE(batch.open(out, dir + "/no/such/folder/b"));
+  ASSERT_TRUE(batch.add(out, "b"));
+  ASSERT_TRUE(batch.commit());
+  EXPECT_EQ(listing(dir), std::vector<std::string>{"a=old a"});
 }
 
 TEST(AtomicWriter, CrLfLineEndsForCommandScripts) {

@@ -1,5 +1,6 @@
 // rankgen: turns the players' times pages into the ranking site. See --help.
 #include "platform/command_line.h"
+#include "rankgen/run/check.h"
 #include "rankgen/run/run.h"
 
 namespace {
@@ -15,16 +16,23 @@ constexpr char kHelp[] =
     "standard output.\n"
     "Exit status: 0 for a complete run (also with FAILED or \"Error reading stage\" lines),\n"
     "1 after a fatal message (roster, saved times, template or page faults), 2 for a wrong\n"
-    "command line.\n";
+    "command line.\n"
+    "\n"
+    "--check reads everything a run reads and writes nothing. It prints one line per problem,\n"
+    "naming the player, file and line: pages that would fail (FAILED, UNUSED), where the run\n"
+    "would stop (STOP), readings a person would doubt (DOUBT), moderators' marks (MARK) and\n"
+    "comments that nearly are marks (NEAR-MISS). Exit status 0 when a run would complete\n"
+    "without a FAILED line, 1 otherwise. See docs/operating.md.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto status =
-          platform::handle_command_line(argc, argv, {"rankgen", RANKGEN_VERSION, kHelp})) {
+  bool check = false;
+  if (auto status = platform::handle_command_line(
+          argc, argv, {"rankgen", RANKGEN_VERSION, kHelp, "--check"}, &check)) {
     return *status;
   }
   rankgen::RunOptions options;
   options.messages = platform::standard_output_sink();
-  return rankgen::run_rankgen(options);
+  return check ? rankgen::check_rankgen(options) : rankgen::run_rankgen(options);
 }

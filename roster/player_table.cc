@@ -20,6 +20,13 @@ void sum_total_times(PlayerRecord& player) {
   }
 }
 
+void give_no_times(PlayerRecord& player) {
+  for (DifficultyBlock& block : player.difficulty) {
+    block.stage_time.fill(kNoTime);
+    block.total_time = kNoTimeTotal;
+  }
+}
+
 int compare_names(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {

@@ -57,6 +57,10 @@ inline bool has_email(const PlayerRecord& player) { return player.email != kNoEm
 /// any number) cannot overflow.
 void sum_total_times(PlayerRecord& player);
 
+/// Gives the player no time on all sixty stages: kNoTime everywhere, kNoTimeTotal as each total
+/// (what a voided player gets).
+void give_no_times(PlayerRecord& player);
+
 /// Sorts the records by display name with compare_names. Stable: players whose names compare
 /// equal keep their roster file order, so two runs on the same files give the same pages.
 void sort_by_display_name(PlayerTable& table);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/messages.h"
 #include "platform/text_reader.h"
@@ -85,10 +86,23 @@ class PageIdRegister {
   std::unordered_map<std::string, int> first_entry_;
 };
 
-// Reads the roster's entries from `in`; the shared body of both entry points.
+// Reads the roster's entries from `in`; the shared body of the entry points. Without `faults` it
+// stops at the first fault, with its message in *err; with `faults` it collects the message of
+// every entry whose page id is at fault and goes on, and stops only where the entries can no
+// longer be told apart (an empty page id) or counted (too many).
 bool read_entries(platform::TextReader& in, const platform::FileNameRules& names,
-                  PlayerTable* table, std::string* err) {
+                  PlayerTable* table, std::string* err,
+                  std::vector<std::string>* faults = nullptr) {
   table->records.clear();
+  // True when the reading goes on past the fault.
+  auto fault = [&](std::string message) {
+    if (faults == nullptr) {
+      *err = std::move(message);
+      return false;
+    }
+    faults->push_back(std::move(message));
+    return true;
+  };
   PageIdRegister page_ids(names);
   std::string line;
   bool ended_by_line_feed = false;
@@ -104,26 +118,27 @@ bool read_entries(platform::TextReader& in, const platform::FileNameRules& names
     }
     if (line == "-1" || !whole) break;
     if (line.empty()) {
-      *err = roster_error();
+      fault(roster_error());
       return false;
     }
     if (table->player_count() == kMaxPlayers) {
-      *err = roster_error("more than " + std::to_string(kMaxPlayers) +
-                          " players (the most the ranking can hold)");
+      fault(roster_error("more than " + std::to_string(kMaxPlayers) +
+                         " players (the most the ranking can hold)"));
       return false;
     }
     int entry = table->player_count() + 1;
     if (!is_plain_page_id(line)) {
-      *err = roster_error("entry " + std::to_string(entry) + " has page id \"" + printable(line) +
-                          "\", which is not a plain file name (letters, digits, \"_\", \"-\" "
-                          "and \".\", not starting with \".\")");
-      return false;
-    }
-    std::string fault = page_id_fault(line, names);
-    if (!fault.empty()) {
-      *err = roster_error("entry " + std::to_string(entry) + " has page id \"" + printable(line) +
-                          "\", " + fault);
-      return false;
+      if (!fault(roster_error("entry " + std::to_string(entry) + " has page id \"" +
+                              printable(line) +
+                              "\", which is not a plain file name (letters, digits, \"_\", "
+                              "\"-\" and \".\", not starting with \".\")"))) {
+        return false;
+      }
+    } else if (std::string why = page_id_fault(line, names); !why.empty()) {
+      if (!fault(roster_error("entry " + std::to_string(entry) + " has page id \"" +
+                              printable(line) + "\", " + why))) {
+        return false;
+      }
     }
     PlayerRecord& player = table->records.emplace_back();
     player.page_id = line;
@@ -138,14 +153,15 @@ bool read_entries(platform::TextReader& in, const platform::FileNameRules& names
     if (line.compare(0, 4, "MOD ") == 0) player.is_moderator = 1;
     next_line();  // line 8 is never interpreted
     // Two players with one page id would fetch into, read and save the same files.
-    if (!page_ids.add(*table, entry, err)) return false;
+    std::string twice;
+    if (!page_ids.add(*table, entry, &twice) && !fault(twice)) return false;
   }
   if (in.failed()) {
-    *err = platform::cannot("read", platform::kRosterFile, platform::kReadError);
+    fault(platform::cannot("read", platform::kRosterFile, platform::kReadError));
     return false;
   }
   sort_by_display_name(*table);
-  return true;
+  return faults == nullptr || faults->empty();
 }
 
 }  // namespace
@@ -160,6 +176,19 @@ bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* 
     return false;
   }
   return read_entries(in, names, table, err);
+}
+
+bool find_roster_faults(const platform::WorkDir& dir, PlayerTable* table,
+                        std::vector<std::string>* faults, const platform::FileNameRules& names) {
+  faults->clear();
+  platform::TextReader in;
+  std::string why;
+  if (!in.open(dir.path(platform::kRosterFile), &why)) {
+    table->records.clear();
+    faults->push_back(platform::cannot("read", platform::kRosterFile, why));
+    return false;
+  }
+  return read_entries(in, names, table, &why, faults);
 }
 
 bool read_roster_text(std::string_view text, PlayerTable* table, std::string* err,

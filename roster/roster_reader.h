@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_names.h"
 #include "roster/player_table.h"
@@ -23,6 +24,14 @@ namespace roster {
 /// where `names` ignores case).
 bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* err,
                  const platform::FileNameRules& names = platform::kFileNameRules);
+
+/// The rules of read_roster, but every entry whose page id is at fault is named, in file order,
+/// each in the message read_roster would give for it; the reading stops only at a fault after
+/// which entries cannot be told apart or counted (an empty page id, too many entries) or at an
+/// unreadable file. True, with the table sorted, when there is no fault.
+bool find_roster_faults(const platform::WorkDir& dir, PlayerTable* table,
+                        std::vector<std::string>* faults,
+                        const platform::FileNameRules& names = platform::kFileNameRules);
 
 /// The same rules on a roster held in memory (tests and fuzzing).
 bool read_roster_text(std::string_view text, PlayerTable* table, std::string* err,

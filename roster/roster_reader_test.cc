@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/test_dir.h"
 
@@ -330,6 +331,37 @@ TEST(RosterReader, ReadsTheFileInTheWorkingDirectory) {
   ASSERT_TRUE(read_roster(dir, &table, &err)) << err;
   EXPECT_EQ(ids(table), "amy,zed");
   EXPECT_EQ(table[1].display_name, "Zed");
+}
+
+// For the check mode: every entry whose page id is at fault, in file order, each with the message
+// a run gives for it; the reading stops where entries can no longer be told apart.
+TEST(RosterReader, FindsEveryFaultUpToOneThatEndsTheReading) {
+  const platform::TestDir test_dir;
+  const platform::WorkDir dir = test_dir.work_dir();
+  PlayerTable table;
+  std::vector<std::string> faults;
+  EXPECT_FALSE(find_roster_faults(dir, &table, &faults));
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].rfind("Cannot read roster.txt: ", 0), 0u) << faults[0];
+
+  const std::string roster = entry("zed") + entry("a b") + entry("amy") + entry("zed") +
+                             entry(std::string(300, 'x')) + entry("bo") + "\n" + entry("c d");
+  platform::write_file(dir.path("roster.txt"), roster);
+  EXPECT_FALSE(find_roster_faults(dir, &table, &faults, platform::kPosixFileNames));
+  std::string err;
+  EXPECT_FALSE(read_roster(dir, &table, &err, platform::kPosixFileNames));
+  ASSERT_EQ(faults.size(), 4u);
+  EXPECT_EQ(faults[0], err);  // the run names the first
+  EXPECT_EQ(faults[1],
+            "Error in roster.txt: entries 1 (\"zed\") and 4 (\"zed\") have the same "
+            "page id \"zed\"");
+  EXPECT_EQ(faults[2].rfind("Error in roster.txt: entry 5 has page id \"xxx", 0), 0u) << faults[2];
+  EXPECT_EQ(faults[3], "Error in roster.txt");  // the empty line; "c d" after it is not read
+
+  platform::write_file(dir.path("roster.txt"), entry("zed") + entry("amy"));
+  EXPECT_TRUE(find_roster_faults(dir, &table, &faults));
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(ids(table), "amy,zed");
 }
 
 }  // namespace

@@ -33,11 +33,11 @@ std::tm local_time_of(std::string_view when) {
   return t;
 }
 
-bool write_changes_page(const platform::WorkDir& dir,
+bool write_changes_page(const platform::WorkDir& dir, platform::AtomicBatch& pages,
                         const std::vector<const HistoryEntry*>& entries, const LocalClock& clock,
                         std::string* err) {
   TemplateExpander expander(static_cast<int>(entries.size()));
-  PageFile page(expander, dir, kChangesTemplate, changes_page_name());
+  PageFile page(PageOutput{expander, dir, pages}, kChangesTemplate, changes_page_name());
   if (!page.open(err)) return false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const HistoryEntry& e = *entries[i];

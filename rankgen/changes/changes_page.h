@@ -27,10 +27,11 @@ std::string feed_page_name();
 bool has_changes_template(const platform::WorkDir& dir);
 
 /// Writes html/changes.htm from changes.bak with `entries` (newest first) and the date of `clock`.
-/// The page has an expander of its own, whose row section is written once per entry. False, with
+/// The page has an expander of its own, whose row section is written once per entry; the complete
+/// page joins `pages`, the run's batch, to be put in place with the rest of the site. False, with
 /// the one-line message in *err, as for every page (template unreadable or short of points, page
-/// not writable); the previous page then stays. REQUIRES: html exists.
-bool write_changes_page(const platform::WorkDir& dir,
+/// not writable). REQUIRES: html exists.
+bool write_changes_page(const platform::WorkDir& dir, platform::AtomicBatch& pages,
                         const std::vector<const HistoryEntry*>& entries, const LocalClock& clock,
                         std::string* err);
 

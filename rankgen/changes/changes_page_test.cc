@@ -39,9 +39,11 @@ TEST(ChangesPage, RunsNewestFirstWithTheirDateOnTheFirstChange) {
   std::tm now{};
   now.tm_year = 126, now.tm_mon = 11, now.tm_mday = 24, now.tm_hour = 12;
   std::string err;
+  platform::AtomicBatch pages;
   ASSERT_TRUE(write_changes_page(
-      dir, newest_entries(h, kChangesShown), [&now] { return now; }, &err))
+      dir, pages, newest_entries(h, kChangesShown), [&now] { return now; }, &err))
       << err;
+  ASSERT_TRUE(pages.commit(&err)) << err;
   EXPECT_EQ(platform::read_text_file(dir.path("html/changes.htm")),
             "<table>\n"
             "<tr><td>December 23, 2026 9:00 AM</td><td>Ann</td><td>shares the record</td>"

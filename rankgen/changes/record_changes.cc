@@ -18,9 +18,18 @@ std::string feed_id(const platform::WorkDir& dir) {
   return hashed_urn("rankgen changes feed " + where.string());
 }
 
-bool write_history_file(const std::string& path, const History& history, std::string* err) {
+// The history is no page of the site: it is put in place at once, before the pages, so that a run
+// that stops at a page has still recorded its changes (its saved times are replaced already). In
+// a dry run (the check) it is written nowhere.
+bool write_history_file(const platform::AtomicBatch& pages, const std::string& path,
+                        const History& history, std::string* err) {
   platform::AtomicWriter out;
   std::string why;
+  if (pages.dry_run()) {
+    out.open_discarding();
+    write_history(out, history);
+    return true;
+  }
   if (out.open(path, platform::LineEnd::kPlatform, 0666, &why)) {
     write_history(out, history);
     if (out.commit(&why)) return true;
@@ -29,19 +38,20 @@ bool write_history_file(const std::string& path, const History& history, std::st
   return false;
 }
 
-bool write_feed_file(const platform::WorkDir& dir, const std::vector<const HistoryEntry*>& entries,
-                     std::string_view when, std::string* err) {
+bool write_feed_file(platform::AtomicBatch& pages, const platform::WorkDir& dir,
+                     const std::vector<const HistoryEntry*>& entries, std::string_view when,
+                     std::string* err) {
   const std::string name = feed_page_name();
   platform::AtomicWriter out;
   std::string why;
-  if (!out.open(dir.path(name), platform::LineEnd::kPlatform, 0666, &why)) {
+  if (!pages.open(out, dir.path(name), platform::LineEnd::kPlatform, 0666, &why)) {
     *err = platform::cannot("create", "page " + name, why);
     return false;
   }
   // The records page stands in for the changes page on a site without one.
   write_feed(out, entries, feed_id(dir), when,
              has_changes_template(dir) ? kChangesPage : "elite.htm");
-  if (!out.commit(&why)) {
+  if (!pages.add(out, "page " + name, &why)) {
     *err = platform::cannot("write", "page " + name, why);
     return false;
   }
@@ -102,14 +112,14 @@ bool record_changes(const ChangesRun& run, const std::vector<Change>& changes, s
     append_changes(history, when, changes);
   } else if (!changes.empty()) {
     append_changes(history, when, changes);
-    if (!write_history_file(path, history, err)) return false;
+    if (!write_history_file(*run.pages, path, history, err)) return false;
   }
   const std::vector<const HistoryEntry*> shown = newest_entries(history, kChangesShown);
-  if (!write_feed_file(run.dir, shown, when, err)) return false;
+  if (!write_feed_file(*run.pages, run.dir, shown, when, err)) return false;
   if (!has_changes_template(run.dir)) return true;
   const std::tm run_time = run.run_time;
   return write_changes_page(
-      run.dir, shown, [run_time] { return run_time; }, err);
+      run.dir, *run.pages, shown, [run_time] { return run_time; }, err);
 }
 
 }  // namespace rankgen

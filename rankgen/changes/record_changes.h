@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_writer.h"
 #include "platform/file_names.h"
 #include "platform/messages.h"
 #include "rankgen/changes/change_detection.h"
@@ -34,12 +35,18 @@ struct ChangesRun {
   std::tm run_time{};
   /// Report what would be recorded, one message per change, and write nothing.
   bool check_only = false;
+  /// The run's batch: the feed and the page join it, to be put in place with the rest of the site
+  /// once all is complete (a dry-run batch also keeps the history from being written).
+  /// REQUIRES: not null, unless check_only.
+  platform::AtomicBatch* pages = nullptr;
 };
 
 /// Records `changes` as described above. The history is read first (with a message for every line
-/// that cannot be read); it is written only when there are changes and it is ours. False, with the
-/// one-line message in *err, when a file cannot be written (the files already written stay; each
-/// file is replaced whole or not at all). REQUIRES: html exists, unless check_only.
+/// that cannot be read); it is written only when there are changes and it is ours, and put in
+/// place at once. The feed and the page are made complete in run.pages and replace their previous
+/// versions only when the run commits the batch. False, with the one-line message in *err, when a
+/// file cannot be written (each file is replaced whole or not at all). REQUIRES: html exists,
+/// unless check_only.
 bool record_changes(const ChangesRun& run, const std::vector<Change>& changes, std::string* err);
 
 /// The message of a check for one change: "Change: " and its history line's words.

@@ -4,10 +4,10 @@
 
 namespace rankgen {
 
-PageFile::PageFile(TemplateExpander& expander, const platform::WorkDir& dir,
-                   std::string_view template_name, std::string page_name)
-    : expander_(expander),
-      dir_(dir),
+PageFile::PageFile(const PageOutput& output, std::string_view template_name, std::string page_name)
+    : expander_(output.expander),
+      dir_(output.dir),
+      pages_(output.pages),
       template_name_(template_name),
       page_name_(std::move(page_name)) {}
 
@@ -21,7 +21,7 @@ bool PageFile::open(std::string* err) {
     *err = platform::cannot("read", "template " + template_name_, why);
     return false;
   }
-  if (!out_.open(dir_.path(page_name_), platform::LineEnd::kPlatform, 0666, &why)) {
+  if (!pages_.open(out_, dir_.path(page_name_), platform::LineEnd::kPlatform, 0666, &why)) {
     *err = platform::cannot("create", "page " + page_name_, why);
     return false;
   }
@@ -46,12 +46,20 @@ bool PageFile::finish(std::string* err) {
   }
   if (short_of_points_) {
     out_.discard();
+    // A row section that never ends is played once, so the points after it are never reached:
+    // the marker is the fault to mend, not the points.
+    if (int line = expander_.unpaired_marker_line(); line > 0) {
+      *err = "Template " + template_name_ + " has an unpaired row marker (\"&&&\") at line " +
+             std::to_string(line) + ": its row section never ends; the page " + page_name_ +
+             " was not written";
+      return false;
+    }
     *err = "Template " + template_name_ + " has too few substitution points (\"***\") for " +
            page_name_ + "; the page was not written";
     return false;
   }
   std::string why;
-  if (!out_.commit(&why)) {
+  if (!pages_.add(out_, "page " + page_name_, &why)) {
     *err = platform::cannot("write", "page " + page_name_, why);
     return false;
   }

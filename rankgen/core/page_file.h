@@ -1,8 +1,9 @@
 // One page being written from its template. Opens the template and a new version of the page,
-// attaches both to the run's expander, and on finish() copies the rest of the template and puts
-// the page in place whole. A page whose template is missing, cannot be created, or whose template
-// has fewer substitution points than the page writes is never put in place: the previous version
-// of the page stays.
+// attaches both to the run's expander, and on finish() copies the rest of the template and adds
+// the complete page to the run's batch of pages, which the run puts in place together once every
+// page of the site is complete. A page whose template is missing, cannot be created, or whose
+// template has fewer substitution points than the page writes never joins the batch; the run then
+// stops, and every page of the site keeps its previous version.
 #ifndef RANKGEN_CORE_PAGE_FILE_H_
 #define RANKGEN_CORE_PAGE_FILE_H_
 
@@ -16,11 +17,19 @@
 
 namespace rankgen {
 
+/// Where the pages of one run go: the run's expander, the working directory whose templates are
+/// read and whose html/ is written, and the batch that holds every complete page until the whole
+/// site is. Every page of a run, whatever writes it, goes through one PageOutput.
+struct PageOutput {
+  TemplateExpander& expander;
+  const platform::WorkDir& dir;
+  platform::AtomicBatch& pages;
+};
+
 class PageFile {
  public:
-  /// `template_name` and `page_name` are relative to the working directory `dir`.
-  PageFile(TemplateExpander& expander, const platform::WorkDir& dir, std::string_view template_name,
-           std::string page_name);
+  /// `template_name` and `page_name` are relative to the working directory of `output`.
+  PageFile(const PageOutput& output, std::string_view template_name, std::string page_name);
   ~PageFile();
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
@@ -37,13 +46,15 @@ class PageFile {
   platform::AtomicWriter& out() { return out_; }
   TemplateExpander& expander() { return expander_; }
 
-  /// Copies the rest of the template and puts the page in place. False, with the message in
-  /// *err, when the template ran out of substitution points or the page could not be written.
+  /// Copies the rest of the template and adds the complete page to the batch. False, with the
+  /// message in *err, when the template ran out of substitution points (naming the row marker it
+  /// never closed, when that is why) or the page could not be written.
   bool finish(std::string* err);
 
  private:
   TemplateExpander& expander_;
   const platform::WorkDir& dir_;
+  platform::AtomicBatch& pages_;
   std::string template_name_;
   std::string page_name_;
   platform::TextReader in_;

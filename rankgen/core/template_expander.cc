@@ -8,6 +8,8 @@ namespace rankgen {
 void TemplateExpander::attach(platform::TextReader* in, platform::AtomicWriter* out) {
   in_ = in;
   out_ = out;
+  template_line_ = 1;
+  unpaired_marker_line_ = 0;
 }
 
 void TemplateExpander::detach() {
@@ -82,6 +84,7 @@ void TemplateExpander::copy_plain_run() {
   const std::string_view run = rest.substr(0, n);
   if (phase_ != Phase::kPassingOver) out_->write(run);
   if (phase_ != Phase::kIdle) repeat_buffer_.append(run);
+  template_line_ += static_cast<int>(std::count(run.begin(), run.end(), '\n'));
   for (std::size_t i = n - std::min<std::size_t>(n, 5); i < n; ++i) {
     push_window(static_cast<unsigned char>(run[i]));
   }
@@ -90,10 +93,14 @@ void TemplateExpander::copy_plain_run() {
 
 bool TemplateExpander::take_from_template(int* c) {
   *c = in_->get();
-  if (*c >= 0) return true;
+  if (*c >= 0) {
+    if (*c == '\n') ++template_line_;
+    return true;
+  }
   shift_in(kBoundary);
   // A template that ends inside a row section has had it written once (or, for an empty list,
   // passed over); the next template starts idle.
+  if (phase_ != Phase::kIdle) unpaired_marker_line_ = section_line_;
   end_of_pass();
   return false;
 }
@@ -118,6 +125,7 @@ void TemplateExpander::on_marker() {
   if (phase_ == Phase::kIdle) {
     repeat_buffer_.clear();
     last_pass_ = false;
+    section_line_ = template_line_;
     phase_ = player_count_ == 0 ? Phase::kPassingOver : Phase::kRecording;
     return;
   }

@@ -58,6 +58,9 @@ class TemplateExpander {
 
   /// True when no row section is being recorded, passed over or replayed.
   bool idle() const { return phase_ == Phase::kIdle; }
+  /// Once the attached template has ended inside a row section that it never closed: the line
+  /// (from 1) of the "&&&" that opened it. 0 otherwise.
+  int unpaired_marker_line() const { return unpaired_marker_line_; }
 
  private:
   enum class Phase {
@@ -124,6 +127,11 @@ class TemplateExpander {
   // end_repetition was called: the pass under way (or being recorded) is the last.
   bool last_pass_ = false;
   bool boundary_pending_ = false;  // a pass ended; the next step flushes first
+  // Lines of the attached template: the one being read, the one of the marker that opened the
+  // row section being recorded, and that of one the template never closed.
+  int template_line_ = 1;
+  int section_line_ = 0;
+  int unpaired_marker_line_ = 0;
   platform::TextReader* in_ = nullptr;
   platform::AtomicWriter* out_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/messages.h"
 #include "rankgen/exports/csv_text.h"
 #include "rankgen/exports/json_text.h"
 
@@ -220,17 +221,18 @@ void pass_on(platform::AtomicWriter& out, std::string& text, bool always = false
   }
 }
 
-bool write_file(const platform::WorkDir& dir, const std::string& name, platform::LineEnd line_end,
+bool write_file(const platform::WorkDir& dir, platform::AtomicBatch& files, const std::string& name,
+                platform::LineEnd line_end,
                 const std::function<void(platform::AtomicWriter&)>& write, std::string* err) {
   platform::AtomicWriter out;
   std::string why;
-  if (!out.open(dir.path(name), line_end, 0666, &why)) {
-    *err = "Cannot create file " + name + ": " + why;
+  if (!files.open(out, dir.path(name), line_end, 0666, &why)) {
+    *err = platform::cannot("create", "file " + name, why);
     return false;
   }
   write(out);
-  if (!out.commit(&why)) {
-    *err = "Cannot write file " + name + ": " + why;
+  if (!files.add(out, "file " + name, &why)) {
+    *err = platform::cannot("write", "file " + name, why);
     return false;
   }
   return true;
@@ -278,13 +280,14 @@ void write_times_csv(platform::AtomicWriter& out, const Standings& standings) {
 }
 
 bool write_standings_exports(const Standings& standings, const platform::WorkDir& dir,
-                             const LocalClock& clock, std::string* err) {
+                             platform::AtomicBatch& files, const LocalClock& clock,
+                             std::string* err) {
   return write_file(
-             dir, platform::standings_json_name(), platform::LineEnd::kPlatform,
+             dir, files, platform::standings_json_name(), platform::LineEnd::kPlatform,
              [&](platform::AtomicWriter& out) { write_standings_json(out, standings, clock); },
              err) &&
          write_file(
-             dir, platform::times_csv_name(), platform::LineEnd::kCrLf,
+             dir, files, platform::times_csv_name(), platform::LineEnd::kCrLf,
              [&](platform::AtomicWriter& out) { write_times_csv(out, standings); }, err);
 }
 

@@ -22,10 +22,12 @@ void write_standings_json(platform::AtomicWriter& out, const Standings& standing
 /// opened with LineEnd::kCrLf, which stores those as CR LF.
 void write_times_csv(platform::AtomicWriter& out, const Standings& standings);
 
-/// Writes both files into dir/html, each replaced whole. False, with the one-line message in
-/// *err, when one cannot be written; it then keeps its previous version. REQUIRES: html exists.
+/// Writes both files into dir/html, each made complete in `files`, the run's batch, to replace
+/// its previous version with the rest of the site. False, with the one-line message in *err,
+/// when one cannot be written. REQUIRES: html exists.
 bool write_standings_exports(const Standings& standings, const platform::WorkDir& dir,
-                             const LocalClock& clock, std::string* err);
+                             platform::AtomicBatch& files, const LocalClock& clock,
+                             std::string* err);
 
 }  // namespace rankgen
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/atomic_writer.h"
+#include "platform/messages.h"
 #include "platform/test_dir.h"
 #include "rankgen/standings/test_communities.h"
 
@@ -21,7 +25,9 @@ class StandingsExportTest : public ::testing::Test {
 
   void write(const roster::PlayerTable& players) {
     compute_standings(players, standings_);
-    ASSERT_TRUE(write_standings_exports(standings_, dir_, fixed_clock(), &err_)) << err_;
+    platform::AtomicBatch files;
+    ASSERT_TRUE(write_standings_exports(standings_, dir_, files, fixed_clock(), &err_)) << err_;
+    ASSERT_TRUE(files.commit(&err_)) << err_;
   }
 
   /// Compares html/`name` with testdata/`golden` (RANKGEN_UPDATE_GOLDEN rewrites it). The golden
@@ -69,10 +75,17 @@ TEST_F(StandingsExportTest, FileThatCannotBeCreatedIsOneMessage) {
   ASSERT_TRUE(platform::ensure_directory(dir_.path("html/standings.json")));
   const roster::PlayerTable players = four_players();
   compute_standings(players, standings_);
-  EXPECT_FALSE(write_standings_exports(standings_, dir_, fixed_clock(), &err_));
+  // Found when the run puts its files in place: neither file replaces its previous version.
+  platform::AtomicBatch files;
+  ASSERT_TRUE(write_standings_exports(standings_, dir_, files, fixed_clock(), &err_)) << err_;
+  std::string failed;
+  EXPECT_FALSE(files.commit(&err_, &failed));
+  const std::string message = platform::cannot("write", failed, err_);
   EXPECT_EQ(
-      err_.rfind("Cannot write file " + platform::native_path("html/standings.json") + ": ", 0), 0u)
-      << err_;
+      message.rfind("Cannot write file " + platform::native_path("html/standings.json") + ": ", 0),
+      0u)
+      << message;
+  EXPECT_FALSE(std::filesystem::exists(dir_.path("html/times.csv")));
 }
 
 }  // namespace

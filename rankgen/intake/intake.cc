@@ -223,11 +223,7 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   // Only now, so that a mark counts wherever its target stands in the table, and the target's
   // saved file keeps the times of its page.
   for (roster::PlayerRecord& player : table.records) {
-    if (!player.invalidated) continue;
-    for (roster::DifficultyBlock& block : player.difficulty) {
-      block.stage_time.fill(roster::kNoTime);
-      block.total_time = roster::kNoTimeTotal;
-    }
+    if (player.invalidated) roster::give_no_times(player);
   }
   return true;
 }

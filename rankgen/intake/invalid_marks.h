@@ -6,6 +6,8 @@
 #ifndef RANKGEN_INTAKE_INVALID_MARKS_H_
 #define RANKGEN_INTAKE_INVALID_MARKS_H_
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +35,26 @@ void find_invalid_marks(const roster::PlayerTable& table, int moderator,
 /// The same search on what `reader` yields (tests and fuzzing).
 void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable& table,
                               PageText& scratch);
+
+/// A comment of a page that is a mark, or that a person would take for one (the fixed words in
+/// another letter case or with other spaces, an ordinary comment end "-->", spaces around the
+/// name). Player numbers are indexes in the table.
+struct MarkReading {
+  std::size_t offset = 0;       // of the "<" in the text read
+  std::string tag;              // the whole tag, "<" to ">"
+  bool is_mark = false;         // the run takes it for a mark
+  std::string name;             // the name the mark gives, when it is a mark
+  std::vector<int> voids;       // the players the mark voids (none for a near miss that is no mark)
+  bool near_miss = false;       // no mark, or a mark naming nobody that names somebody when mended
+  std::string meant_name;       // the name without the spaces around it (near misses)
+  std::vector<int> would_void;  // the players named so (near misses)
+  std::string why;              // what differs from the fixed form (near misses)
+};
+
+/// Every mark and near miss in what `reader` yields, in page order, by the rules of
+/// apply_invalid_marks_from (which tags are read, where the search ends). Marks nobody.
+std::vector<MarkReading> read_marks(platform::TextReader& reader, const roster::PlayerTable& table,
+                                    PageText& scratch);
 
 }  // namespace rankgen
 

@@ -60,6 +60,46 @@ std::array<std::int32_t, roster::kDifficultyCount> read_row_times(std::string_vi
 /// the record changes.
 int parse_page_text(std::string_view text, roster::PlayerRecord& player);
 
+/// How one difficulty's value of a stage row was found. Offsets are in the table text.
+struct TimeDetail {
+  enum class Source : std::uint8_t {
+    kLineEnd,     // the row ended first: no time
+    kNoTimeText,  // one of no_time_tokens, at [begin, end)
+    kTime,        // a time written at [begin, text_end), remarks after it up to `end`
+  };
+  Source source = Source::kLineEnd;
+  std::size_t begin = 0;
+  std::size_t text_end = 0;
+  std::size_t end = 0;
+  std::int64_t written = 0;  // the time as written, in seconds, before the range check
+  std::int32_t value = roster::kNoTime;
+  int remarks = 0;  // values after the time read as remarks on it ("/ 1:20", "-1:25")
+};
+
+/// One stage row as the parser read it: the line of the text, where the stage's name stands, the
+/// three values, and where the part of the line that no value used begins (line_end when none).
+struct RowDetail {
+  std::size_t line_begin = 0;
+  std::size_t line_end = 0;
+  std::size_t name_begin = 0;
+  std::array<TimeDetail, roster::kDifficultyCount> times{};
+  std::size_t unused_begin = 0;
+};
+
+/// A whole page as the parser read it: rows[0, stages_found) are the stages found, in order, and
+/// unvisited_begin is where the lines that the parser never looked at begin (the text's size when
+/// it looked at all of them).
+struct PageDetail {
+  int stages_found = 0;
+  std::array<RowDetail, roster::kStageCount> rows{};
+  std::size_t unvisited_begin = 0;
+};
+
+/// parse_page_text, telling how each value was found. Writes the record exactly as
+/// parse_page_text does. For the page check; the run uses parse_page_text, which costs nothing
+/// for this.
+PageDetail read_page_details(std::string_view text, roster::PlayerRecord& player);
+
 /// The message for a page that yields some stages but not all: the first stage not found.
 std::string stage_error_message(int stage, std::string_view display_name);
 

@@ -47,7 +47,7 @@ bool write_difficulty_page(int d, Standing standing, const Standings& standings,
                            const PageContext& context, std::string* err) {
   std::string name = standing == Standing::kPoints ? platform::difficulty_points_page_name(d + 1)
                                                    : platform::difficulty_time_page_name(d + 1);
-  PageFile page(context.expander, context.dir, platform::kDifficultyTemplate, std::move(name));
+  PageFile page(context, platform::kDifficultyTemplate, std::move(name));
   if (!page.open(err)) return false;
   write_heading(page, roster::difficulty_names[static_cast<std::size_t>(d)], standing);
   write_standing_rows(page, standings, standing, d);

@@ -77,8 +77,7 @@ void write_holders_list(PageFile& page, const Standings& standings) {
 }  // namespace
 
 bool write_elite_page(const Standings& standings, const PageContext& context, std::string* err) {
-  PageFile page(context.expander, context.dir, platform::kEliteTemplate,
-                platform::elite_page_name());
+  PageFile page(context, platform::kEliteTemplate, platform::elite_page_name());
   if (!page.open(err)) return false;
   write_record_cells(page, standings);
   write_best_time_sums(page, standings);

@@ -54,8 +54,7 @@ void write_difficulty_list(PageFile& page, const Standings& standings, int d) {
 }  // namespace
 
 bool write_leaders_page(const Standings& standings, const PageContext& context, std::string* err) {
-  PageFile page(context.expander, context.dir, platform::kLeadersTemplate,
-                platform::leaders_page_name());
+  PageFile page(context, platform::kLeadersTemplate, platform::leaders_page_name());
   if (!page.open(err)) return false;
   write_overall_list(page, standings);
   for (int d = 0; d < roster::kDifficultyCount; ++d) write_difficulty_list(page, standings, d);

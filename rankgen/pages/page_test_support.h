@@ -46,8 +46,10 @@ class PageTest : public ::testing::Test {
     }
   }
 
-  /// The text of page `name`, written with the system's line ends (see read_text_file).
+  /// The text of page `name`, written with the system's line ends (see read_text_file), once
+  /// the pages written so far are put in place.
   std::string page(const std::string& name) const {
+    EXPECT_TRUE(pages_.commit());
     return platform::read_text_file(dir_.path(name));
   }
 
@@ -79,10 +81,13 @@ class PageTest : public ::testing::Test {
     return standings_;
   }
 
-  PageContext context(TemplateExpander& expander) const { return {expander, dir_, clock_}; }
+  PageContext context(TemplateExpander& expander) const {
+    return {{expander, dir_, pages_}, clock_};
+  }
 
   const platform::TestDir test_dir_;
   platform::WorkDir dir_;
+  mutable platform::AtomicBatch pages_;
   Standings standings_;
   LocalClock clock_ = fixed_clock();
   std::string err_;

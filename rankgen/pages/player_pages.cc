@@ -94,7 +94,7 @@ bool write_player_page(const Standings& standings, int i, TemplateExpander& expa
                        const PageContext& context, std::string* err) {
   const roster::PlayerRecord& who = standings.record(i);
   const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
-  PageFile page(expander, context.dir, platform::kPlayerTemplate,
+  PageFile page(PageOutput{expander, context.dir, context.pages}, platform::kPlayerTemplate,
                 platform::player_site_page_name(who.page_id));
   if (!page.open(err)) return false;
   write_plain_name(page.at_point(), who.display_name);
@@ -125,7 +125,7 @@ bool write_player_pages(const Standings& standings, const PageContext& context, 
   }
   const std::string folder = platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir);
   std::string why;
-  if (!platform::ensure_directory(context.dir.path(folder), &why)) {
+  if (!context.pages.ensure_directory(context.dir.path(folder), &why)) {
     *err = "Cannot create directory " + folder + ": " + why;
     return false;
   }
@@ -141,8 +141,7 @@ bool write_player_pages(const Standings& standings, const PageContext& context, 
 
 bool write_players_index(const Standings& standings, const PageContext& context, std::string* err) {
   if (!template_exists(context.dir, platform::kPlayersTemplate)) return true;
-  PageFile page(context.expander, context.dir, platform::kPlayersTemplate,
-                platform::players_page_name());
+  PageFile page(context, platform::kPlayersTemplate, platform::players_page_name());
   if (!page.open(err)) return false;
   for (int i = 0; i < standings.player_count; ++i) {
     const roster::PlayerRecord& who = standings.record(i);

@@ -6,8 +6,7 @@
 namespace rankgen {
 
 bool write_roster_page(const Standings& standings, const PageContext& context, std::string* err) {
-  PageFile page(context.expander, context.dir, platform::kRosterTemplate,
-                platform::roster_page_name());
+  PageFile page(context, platform::kRosterTemplate, platform::roster_page_name());
   if (!page.open(err)) return false;
   for (const roster::PlayerRecord& player : standings.table->records) {
     page.at_point().write(player.color);

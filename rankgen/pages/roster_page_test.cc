@@ -28,7 +28,8 @@ class RosterPageTest : public ::testing::Test {
     compute_standings(table, standings);
     TemplateExpander ex(table.player_count());
     const LocalClock clock = system_local_clock();
-    return write_roster_page(standings, {ex, dir_, clock}, err);
+    platform::AtomicBatch pages;
+    return write_roster_page(standings, {{ex, dir_, pages}, clock}, err) && pages.commit(err);
   }
   void SetUp() override {
     dir_ = test_dir_.work_dir();

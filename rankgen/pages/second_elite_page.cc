@@ -7,8 +7,7 @@ namespace rankgen {
 
 bool write_second_elite_page(const Standings& standings, const PageContext& context,
                              std::string* err) {
-  PageFile page(context.expander, context.dir, platform::kSecondEliteTemplate,
-                platform::second_elite_page_name());
+  PageFile page(context, platform::kSecondEliteTemplate, platform::second_elite_page_name());
   if (!page.open(err)) return false;
   write_points_table(page, standings, standings.player_count);
   write_time_table(page, standings, standings.player_count);

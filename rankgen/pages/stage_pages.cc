@@ -52,8 +52,7 @@ void write_stage_rows(PageFile& page, const Standings& standings, int s) {
 
 bool write_stage_page(int s, const Standings& standings, const PageContext& context,
                       std::string* err) {
-  PageFile page(context.expander, context.dir, platform::kStageTemplate,
-                platform::stage_page_name(s + 1));
+  PageFile page(context, platform::kStageTemplate, platform::stage_page_name(s + 1));
   if (!page.open(err)) return false;
   const std::string_view name = roster::stage_names[static_cast<std::size_t>(s)];
   page.at_point().write(name);

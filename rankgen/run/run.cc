@@ -47,19 +47,24 @@ int run_rankgen(const RunOptions& options) {
   }
   Standings standings;
   compute_standings(table, standings);
+  // No page replaces its previous version before every page of the site is complete, so a run
+  // that stops on any page leaves the whole site as it was (the batch removes its temporaries).
+  platform::AtomicBatch pages;
   // What changed since the last run, judged against the records of these standings. Recorded
   // before the pages: intake has replaced the saved times already, so a run that stopped at a
-  // page would otherwise lose its changes for good.
+  // page would otherwise lose its changes for good. The feed and the changes page join the batch.
   const std::vector<Change> changes =
       detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
-  const ChangesRun changes_run{options.dir, options.messages, options.clock()};
+  const ChangesRun changes_run{options.dir, options.messages, options.clock(), false, &pages};
   if (!record_changes(changes_run, changes, &err)) return fatal(options, err);
   TemplateExpander expander(table.player_count());
-  const PageContext context{expander, options.dir, options.clock};
+  const PageContext context{{expander, options.dir, pages}, options.clock};
   if (!write_site_pages(standings, context, &err) ||
-      !write_standings_exports(standings, options.dir, options.clock, &err)) {
+      !write_standings_exports(standings, options.dir, pages, options.clock, &err)) {
     return fatal(options, err);
   }
+  std::string file;
+  if (!pages.commit(&why, &file)) return fatal(options, platform::cannot("write", file, why));
   return 0;
 }
 

@@ -36,7 +36,7 @@ class RankingPagesRunTest : public PageTest {
     }
   }
   static std::vector<std::string> page_names() {
-    std::vector<std::string> names;
+    std::vector<std::string> names = {platform::roster_page_name()};
     for (int s = 1; s <= roster::kStageCount; ++s) names.push_back(platform::stage_page_name(s));
     for (int d = 1; d <= roster::kDifficultyCount; ++d) {
       names.push_back(platform::difficulty_points_page_name(d));
@@ -54,17 +54,17 @@ class RankingPagesRunTest : public PageTest {
     options.clock = clock_;
     return run_rankgen(options);
   }
-  // Every page before `failed` is new and whole (it ends with the template's last line), that
-  // page and all after it keep their previous version, and no temporary file is left.
-  void expect_pages_whole_up_to(const std::string& failed) {
-    bool before = true;
+  // Every page of the site is new and whole (it ends with the template's last line), or every
+  // page keeps its previous version; no temporary file is left either way.
+  void expect_site(bool replaced) {
     for (const std::string& name : page_names()) {
-      if (name == platform::native_path(failed)) before = false;
       const std::string text = page(name);
-      if (before) {
-        EXPECT_TRUE(text.ends_with("<p>June 7, 2024 3:04 PM</p>\n")) << name << ": " << text;
-      } else {
+      if (!replaced) {
         EXPECT_EQ(text, "previous " + name) << name;
+      } else if (name == platform::roster_page_name()) {
+        EXPECT_EQ(text, "#FFFFFF|ann|---|???\n#FFFFFF|bea|---|???\n#FFFFFF|cal|---|???\n");
+      } else {
+        EXPECT_TRUE(text.ends_with("<p>June 7, 2024 3:04 PM</p>\n")) << name << ": " << text;
       }
     }
     DIR* html = ::opendir(dir_.path("html").c_str());
@@ -80,27 +80,42 @@ class RankingPagesRunTest : public PageTest {
 TEST_F(RankingPagesRunTest, CompleteRunReplacesEveryPage) {
   EXPECT_EQ(run(), 0) << messages_;
   EXPECT_EQ(messages_, "");
-  expect_pages_whole_up_to("");
+  expect_site(true);
 }
 
-TEST_F(RankingPagesRunTest, TemplateShortOfPointsStopsTheRunAtThatPage) {
+// The pages are put in place only once the whole site is complete, so a run that stops on any
+// page leaves every page as it was.
+TEST_F(RankingPagesRunTest, TemplateShortOfPointsLeavesTheWholeSiteAsItWas) {
   struct Case {
     std::string_view template_name;
-    std::string text, page;
+    std::string text, message;
   };
   const Case cases[] = {
-      {platform::kStageTemplate, "<h1>***</h1>***\n", "html/stage1.htm"},
-      {platform::kDifficultyTemplate, "&&&***|***|***&&&\n", "html/diffp-1.htm"},
-      {platform::kLeadersTemplate, "***\n", "html/leaders.htm"},
+      {platform::kStageTemplate, "<h1>***</h1>***\n",
+       "too few substitution points (\"***\") for " + platform::native_path("html/stage1.htm") +
+           "; the page was not written"},
+      {platform::kDifficultyTemplate, "&&&***|***|***&&&\n",
+       "too few substitution points (\"***\") for " + platform::native_path("html/diffp-1.htm") +
+           "; the page was not written"},
+      {platform::kLeadersTemplate, "***\n",
+       "too few substitution points (\"***\") for " + platform::native_path("html/leaders.htm") +
+           "; the page was not written"},
+      // A row section never closed is played once, so the points of the later rows are missing
+      // although the section holds every point of a row: the marker is named, not the points.
+      {platform::kRosterTemplate, "<table>\n&&&***|***|***|***\n</table>\n",
+       "an unpaired row marker (\"&&&\") at line 2: its row section never ends; the page " +
+           platform::native_path("html/roster.htm") + " was not written"},
+      // Only the last of several sections is unpaired.
+      {platform::kStageTemplate, "&&&<h1>***</h1>&&&\n&&&***\n***&&&***\n<p>&&&***\n",
+       "an unpaired row marker (\"&&&\") at line 4: its row section never ends; the page " +
+           platform::native_path("html/stage1.htm") + " was not written"},
   };
   for (const Case& c : cases) {
     SetUp();
     platform::write_file(dir_.path(c.template_name), c.text);
     EXPECT_EQ(run(), 1) << c.template_name;
-    EXPECT_EQ(messages_, "Template " + std::string(c.template_name) +
-                             " has too few substitution points (\"***\") for " +
-                             platform::native_path(c.page) + "; the page was not written\n");
-    expect_pages_whole_up_to(c.page);
+    EXPECT_EQ(messages_, "Template " + std::string(c.template_name) + " has " + c.message + "\n");
+    expect_site(false);
     messages_.clear();
   }
 }
@@ -109,7 +124,7 @@ TEST_F(RankingPagesRunTest, MissingTemplateIsOneLine) {
   std::filesystem::remove(dir_.path("elite2.bak"));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_, "Cannot read template elite2.bak: No such file or directory\n");
-  expect_pages_whole_up_to("html/elite2.htm");
+  expect_site(false);
 }
 
 TEST_F(RankingPagesRunTest, PageThatCannotBeWrittenIsOneLine) {
@@ -122,7 +137,7 @@ TEST_F(RankingPagesRunTest, PageThatCannotBeWrittenIsOneLine) {
   std::filesystem::remove(dir_.path("html/elite.htm"));
   platform::write_file(dir_.path("html/elite.htm"),
                        "previous " + platform::native_path("html/elite.htm"));
-  expect_pages_whole_up_to("html/elite.htm");
+  expect_site(false);
 }
 
 TEST_F(RankingPagesRunTest, ReadOnlyHtmlFolderIsOneLine) {

@@ -1,0 +1,75 @@
+// What the run would make of one player's page, found without writing anything: whether the page
+// reads well and, when it does not, why (no page, an empty one, no table, the stage that is
+// missing and where the rows stopped); readings that the parser accepts but a person would doubt
+// (a time under 10 seconds, a time that counts as none, a cell holding several times, a row with
+// more numbers than it uses, a second times table that is never read); and, in a moderator's
+// page, every mark with the players it voids and every comment that nearly is a mark.
+//
+// The page goes through the run's own scanner and parser, so a verdict here is the run's verdict.
+// Each finding names the file and, where there is one, the line of the page file that it is about.
+#ifndef RANKGEN_INTAKE_PAGE_CHECK_H_
+#define RANKGEN_INTAKE_PAGE_CHECK_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_names.h"
+#include "rankgen/intake/page_text.h"
+#include "roster/player_table.h"
+
+namespace rankgen {
+
+struct Finding {
+  enum class Kind {
+    kFailed,    // the page does not read; the run reports FAILED and takes the saved times
+    kUnused,    // the page of a player without address does not read; the saved times are used
+    kStop,      // the run would stop here
+    kDoubt,     // the reading is taken but a person would doubt it
+    kMark,      // a moderator's mark, and whom it voids
+    kNearMiss,  // a comment that reads as a mark to a person but is none, or names nobody
+  };
+  Kind kind = Kind::kDoubt;
+  std::string file;  // relative to the working directory, as lc/ID.htm
+  int line = 0;      // 1 for the file's first line; 0 when the finding is about no line
+  std::string text;  // one line without line feed
+};
+
+/// A page's text as every file is read (carriage returns dropped, ended at a Ctrl-Z byte).
+struct PageSource {
+  bool opened = false;
+  std::string why;   // when not opened: why, for the operator
+  std::string text;  // when opened
+};
+
+/// Reads `dir`/lc/ID.htm whole. Not opened when it does not exist or cannot be read.
+PageSource read_page_source(const roster::PlayerRecord& player, const platform::WorkDir& dir);
+
+/// The verdict on a page and the findings about it.
+struct PageCheck {
+  bool reads_well = false;
+  std::vector<Finding> findings;
+};
+
+/// Checks the page `source` of player `index` as the run reads it: fills the player's times as
+/// read_page_times does and, when the page reads well and the player is a moderator, sets
+/// `invalidated` on the players its marks void, as the run does. `text` is the page buffer;
+/// `address_line` is the line of the player's page address in roster.txt (0 when unknown), named
+/// when an empty address makes the missing page a failure.
+/// REQUIRES: 0 <= index < table.player_count().
+PageCheck check_page(roster::PlayerTable& table, int index, const PageSource& source,
+                     PageText& text, int address_line = 0);
+
+/// The line (from 1) of the page source whose characters give the character at `offset` of the
+/// table text that scanning `source` yields; found by scanning whole-line prefixes of the source,
+/// whose texts are prefixes of the whole text. `scratch` is overwritten.
+/// REQUIRES: offset < the length of the text that scanning `source` yields.
+int source_line_of(std::string_view source, std::size_t offset, PageText& scratch);
+
+/// `text` quoted for a finding: bytes outside printable ASCII as \xNN, cut after `longest`
+/// characters with "...".
+std::string quote(std::string_view text, std::size_t longest = 60);
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_INTAKE_PAGE_CHECK_H_

@@ -1,0 +1,257 @@
+#include "rankgen/run/check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rankgen/run/run.h"
+#include "rankgen/run/run_test_support.h"
+
+namespace rankgen {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The lines of `text`, the files in lc/ and html/ that they name written with "/" as on POSIX,
+// so that one expectation serves every system.
+Lines lines_of(const std::string& text) {
+  Lines lines;
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = text.find('\n', begin);
+    std::string line = text.substr(begin, end - begin);
+    for (const char* folder : {"lc", "html"}) {
+      const std::string posix = std::string(folder) + "/";
+      const std::string native = platform::native_path(posix);
+      for (std::size_t at = 0; (at = line.find(native, at)) != std::string::npos;) {
+        line.replace(at, native.size(), posix);
+        at += posix.size();
+      }
+    }
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    begin = end + 1;
+  }
+  return lines;
+}
+
+class CheckTest : public ExampleCommunityTest {
+ protected:
+  // Checks the folder and asserts that it wrote nothing: every file and folder, hidden ones
+  // included, is there with the bytes it had, and nothing was added.
+  int check() {
+    const auto before = snapshot(dir_.root);
+    messages_.clear();
+    const int status = check_rankgen(options());
+    EXPECT_EQ(snapshot(dir_.root), before);
+    return status;
+  }
+};
+
+TEST_F(CheckTest, TheExampleCommunityShowsWhatItPlants) {
+  EXPECT_EQ(check(), 1);
+  EXPECT_EQ(lines_of(messages_),
+            (Lines{
+                "MARK Ingrid Falk: lc/ingrid.htm:6: <!--ZOR INVALID Rasmus--!> voids Rasmus",
+                "FAILED Jonas Wade: lc/wade.htm: the page does not exist; the roster gives an "
+                "empty page address (roster.txt line 133): write \"---\" there for a player "
+                "without a page",
+                "NEAR-MISS Marit Lund: lc/marit.htm:5: <!--ZOR INVALID Kasimir--> is no mark: it "
+                "ends with \"-->\", a mark with \"--!>\"; written <!--ZOR INVALID Kasimir--!> it "
+                "would void Kasimir",
+                "NEAR-MISS Marit Lund: lc/marit.htm:6: <!--ZOR INVALID kasimir --!> voids nobody: "
+                "the spaces around the name are part of it; written <!--ZOR INVALID kasimir--!> "
+                "it would void Kasimir",
+                "DOUBT Penelope Vale: lc/penelope.htm:29: a second times table is never read: its "
+                "rows (\"dam 1:08\") come after the 'Egypt' row that ends the reading",
+                "FAILED Tomas: lc/tomas.htm:10: stage 'Frigate' not found: the stage rows end "
+                "with 'Silo' here",
+            }));
+  EXPECT_FALSE(std::filesystem::exists(path("html")));
+}
+
+// A small community that a run takes without a word: the example templates, two players with
+// good pages and saved times (Bea a moderator), and Cal without a page, with saved times.
+class BrokenCommunityTest : public CheckTest {
+ protected:
+  void SetUp() override {
+    CheckTest::SetUp();
+    std::filesystem::remove_all(path("lc"));
+    std::filesystem::create_directory(path("lc"));
+    platform::write_file(path("roster.txt"),
+                         "ann\nAnn\nA\n#FFFFFF\nhttp://example.org/ann\n???\n\n\n"
+                         "bea\nBea\nB\n#FFFFFF\nhttp://example.org/bea\n???\nMOD \n\n"
+                         "cal\nCal\nC\n#FFFFFF\n---\n???\n\n\n-1\n");
+    for (const char* id : {"ann", "bea", "cal"}) {
+      platform::write_file(path(platform::saved_times_name(id)), saved_times());
+    }
+    write_page("ann", page());
+    write_page("bea", page());
+  }
+  void write_page(const std::string& id, const std::string& text) {
+    platform::write_file(path(platform::player_page_name(id)), text);
+  }
+  // A good page; `row` replaces the cells of stage `stage` ("" keeps them, "DROP" drops the row).
+  // Its first line is "<table>", the row of stage s is on line s + 2.
+  static std::string page(int stage = -1, const std::string& row = "",
+                          const std::string& before = "") {
+    std::string text = before + "<table>\n";
+    for (int s = 0; s < roster::kStageCount; ++s) {
+      if (s == stage && row == "DROP") continue;
+      text += "<tr><td>" + std::string(roster::stage_names[s]) + "</td>" +
+              (s == stage ? row : "<td>1:00</td><td>1:10</td><td>1:20</td>") + "</tr>\n";
+    }
+    return text + "</table>\n";
+  }
+  static std::string saved_times() {
+    std::string text;
+    for (int s = 1; s <= roster::kStageCount; ++s) {
+      text += (s < 10 ? " " : "") + std::to_string(s) + ". 90 100 110\n";
+    }
+    return text;
+  }
+  void cut_last_point(const std::string& template_name) {
+    std::string text = platform::read_file(path(template_name));
+    text.erase(text.rfind("***"), 3);
+    platform::write_file(path(template_name), text);
+  }
+};
+
+TEST_F(BrokenCommunityTest, ACommunityWithoutProblemsGivesNoLine) {
+  EXPECT_EQ(check(), 0);
+  EXPECT_EQ(messages_, "");
+}
+
+// Each problem is named once, with its file and line. The run on the same folder agrees: it
+// prints FAILED for exactly the players the check says FAILED of, and it stops (with the message
+// the check quotes) exactly when the check says STOP.
+TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
+  struct Case {
+    const char* what;
+    std::function<void()> breakage;
+    Lines lines;
+    int status;
+  };
+  const std::string mark = "<!--ZOR INVALID Ann--!>\n";
+  int marker_line = 0;
+  const std::string unclosed =
+      without_last_closing_marker(platform::read_file(path("diff.bak")), &marker_line);
+  const Case cases[] = {
+      {"a page missing",
+       [&] { std::filesystem::remove(path("lc/ann.htm")); },
+       {"FAILED Ann: lc/ann.htm: the page does not exist"},
+       1},
+      {"a page and its saved times missing",
+       [&] {
+         std::filesystem::remove(path("lc/ann.htm"));
+         std::filesystem::remove(path("lc/ann.bak"));
+       },
+       {"FAILED Ann: lc/ann.htm: the page does not exist",
+        "STOP Ann: lc/ann.bak: the page does not read and there are no saved times to stand in: "
+        "the run stops here with \"ERROR READING BACKUP FOR Ann.\"; create lc/ann.bak (twenty "
+        "lines such as \" 1. 53 61 1200\")"},
+       1},
+      {"saved times missing for a player without a page",
+       [&] { std::filesystem::remove(path("lc/cal.bak")); },
+       {"STOP Cal: lc/cal.bak: the player has no page address (---) and there are no saved times "
+        "to stand in: the run stops here with \"ERROR READING BACKUP FOR Cal.\"; create "
+        "lc/cal.bak (twenty lines such as \" 1. 53 61 1200\")"},
+       1},
+      {"a stage row missing",
+       [&] { write_page("ann", page(7, "DROP")); },
+       {"FAILED Ann: lc/ann.htm:9: stage 'Surface 2' not found: the reading stopped after "
+        "'Frigate' (line 8) and no row from here on names it; this one reads \"bunker 2 1:00 "
+        "1:10 1:20\""},
+       1},
+      {"a time under ten seconds",
+       [&] { write_page("bea", page(2, "<td>0:25</td><td>0:07</td><td>0:30</td>")); },
+       {"DOUBT Bea: lc/bea.htm:4: Runway, Secret Agent: \"0:07\" is read as 7 seconds"},
+       0},
+      {"a moderator's mark",
+       [&] { write_page("bea", page(-1, "", mark)); },
+       {"MARK Bea: lc/bea.htm:1: <!--ZOR INVALID Ann--!> voids Ann"},
+       0},
+      {"a near miss",
+       [&] { write_page("bea", page(-1, "", "<!--ZOR INVALID Ann-->\n")); },
+       {"NEAR-MISS Bea: lc/bea.htm:1: <!--ZOR INVALID Ann--> is no mark: it ends with \"-->\", a "
+        "mark with \"--!>\"; written <!--ZOR INVALID Ann--!> it would void Ann"},
+       0},
+      {"a template missing",
+       [&] { std::filesystem::remove(path("stage.bak")); },
+       {"STOP: Cannot read template stage.bak: No such file or directory"},
+       1},
+      {"a template one point short",
+       [&] { cut_last_point("elite.bak"); },
+       {"STOP: Template elite.bak has too few substitution points (\"***\") for html/elite.htm; "
+        "the page was not written"},
+       1},
+      // The last page of a run, written by the changes step.
+      {"the changes page's template short",
+       [&] { cut_last_point("changes.bak"); },
+       {"STOP: Template changes.bak has too few substitution points (\"***\") for "
+        "html/changes.htm; the page was not written"},
+       1},
+      {"two templates short",
+       [&] {
+         cut_last_point("roster.bak");
+         cut_last_point("leaders.bak");
+       },
+       {"STOP: Template roster.bak has too few substitution points (\"***\") for "
+        "html/roster.htm; the page was not written",
+        "STOP: Template leaders.bak has too few substitution points (\"***\") for "
+        "html/leaders.htm; the page was not written"},
+       1},
+      {"a row section never closed",
+       [&] { platform::write_file(path("diff.bak"), unclosed); },
+       {"STOP: Template diff.bak has an unpaired row marker (\"&&&\") at line " +
+        std::to_string(marker_line) +
+        ": its row section never ends; the page html/diffp-1.htm was not written"},
+       1},
+      {"a roster fault",
+       [&] { platform::write_file(path("roster.txt"), "ann\nAnn\nA\n#FFF\n---\n???\n\n\n\n"); },
+       {"STOP: Error in roster.txt"},
+       1},
+      // The run names the first; the check names them all.
+      {"several roster faults",
+       [&] {
+         platform::write_file(path("roster.txt"),
+                              "a/b\nAnn\n\n\n---\n???\n\n\nbea\nBea\n\n\n---\n???\n\n\n"
+                              "bea\nBea B\n\n\n---\n???\n\n\n-1\n");
+       },
+       {"STOP: Error in roster.txt: entry 1 has page id \"a/b\", which is not a plain file name "
+        "(letters, digits, \"_\", \"-\" and \".\", not starting with \".\")",
+        "STOP: Error in roster.txt: entries 2 (\"Bea\") and 3 (\"Bea B\") have the same page id "
+        "\"bea\""},
+       1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.breakage();
+    EXPECT_EQ(check(), c.status) << c.what;
+    const Lines checked = lines_of(messages_);
+    EXPECT_EQ(checked, c.lines) << c.what;
+
+    messages_.clear();
+    const int run_status = run_rankgen(options());
+    Lines failed_by_run;
+    for (const std::string& line : lines_of(messages_)) {
+      if (line.starts_with("FAILED ")) failed_by_run.push_back(line);
+    }
+    Lines failed_by_check;
+    bool stops = false;
+    for (const std::string& line : checked) {
+      if (line.starts_with("FAILED ")) failed_by_check.push_back(line.substr(0, line.find(':')));
+      if (!line.starts_with("STOP") || stops) continue;
+      stops = true;
+      const std::string stopped = lines_of(last_message()).front();
+      EXPECT_NE(line.find(stopped), std::string::npos) << c.what << ": " << stopped;
+    }
+    EXPECT_EQ(failed_by_run, failed_by_check) << c.what;
+    EXPECT_EQ(run_status == 1, stops) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace rankgen

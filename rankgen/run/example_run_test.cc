@@ -1,0 +1,78 @@
+// Whole runs on a copy of the example community whose templates are broken after a complete run:
+// the site is published as a whole or not at all.
+#include <string>
+
+#include "rankgen/run/run.h"
+#include "rankgen/run/run_test_support.h"
+
+namespace rankgen {
+namespace {
+
+class PublishedWholeTest : public ExampleCommunityTest {};
+
+TEST_F(PublishedWholeTest, ARunThatStopsOnAnyPageLeavesEveryPageAsItWas) {
+  ASSERT_EQ(run_rankgen(options()), 0) << messages_;
+  const auto first = snapshot(path("html"));
+  // A complete run a day later changes every page that carries the run's date (all ranking
+  // pages, at least), so such a page that a broken run below put in place would show.
+  messages_.clear();
+  ASSERT_EQ(run_rankgen(options(/*later=*/true)), 0) << messages_;
+  std::size_t changed = 0;
+  for (const auto& [name, bytes] : snapshot(path("html"))) changed += bytes != first.at(name);
+  EXPECT_GE(changed, 29u);
+  ASSERT_EQ(run_rankgen(options()), 0) << messages_;
+  const auto site = snapshot(path("html"));
+  const std::string history = platform::read_file(path("changes.txt"));
+  ASSERT_NE(history, "");
+  // A better time on Ingrid's page: the first run below has a change for the history, which is no
+  // page of the site; it is recorded before the pages, since the run has saved the time by then.
+  std::string ingrid = platform::read_file(path("lc/ingrid.htm"));
+  ingrid.replace(ingrid.find("0:53"), 4, "0:40");
+  platform::write_file(path("lc/ingrid.htm"), ingrid);
+
+  struct Case {
+    const char* what;
+    std::string template_name, text, message;  // no text: the template is missing
+  };
+  const auto without_last_point = [&](const std::string& name) {
+    std::string text = platform::read_file(path(name));
+    return text.erase(text.rfind("***"), 3);
+  };
+  int line = 0;
+  const std::string unclosed =
+      without_last_closing_marker(platform::read_file(path("elite.bak")), &line);
+  const Case cases[] = {
+      {"changes.bak, the last page, one point short", "changes.bak",
+       without_last_point("changes.bak"),
+       "Template changes.bak has too few substitution points (\"***\") for " +
+           platform::native_path("html/changes.htm") +
+           "; the "
+           "page was not written"},
+      {"elite.bak one point short", "elite.bak", without_last_point("elite.bak"),
+       "Template elite.bak has too few substitution points (\"***\") for " +
+           platform::native_path("html/elite.htm") +
+           "; the page "
+           "was not written"},
+      {"leaders.bak missing", "leaders.bak", "",
+       "Cannot read template leaders.bak: No such file or directory"},
+      {"elite.bak's last row section never closed", "elite.bak", unclosed,
+       "Template elite.bak has an unpaired row marker (\"&&&\") at line " + std::to_string(line) +
+           ": its row section never ends; the page " + platform::native_path("html/elite.htm") +
+           " was not written"},
+  };
+  for (const Case& c : cases) {
+    const std::string good = platform::read_file(path(c.template_name));
+    std::filesystem::remove(path(c.template_name));
+    if (!c.text.empty()) platform::write_file(path(c.template_name), c.text);
+    messages_.clear();
+    EXPECT_EQ(run_rankgen(options(/*later=*/true)), 1) << c.what;
+    EXPECT_EQ(last_message(), c.message) << c.what;
+    // Byte for byte the site of the complete run, and no temporary beside it.
+    EXPECT_EQ(snapshot(path("html")), site) << c.what;
+    platform::write_file(path(c.template_name), good);
+  }
+  EXPECT_NE(platform::read_file(path("changes.txt")), history);
+}
+
+}  // namespace
+}  // namespace rankgen
