@@ -7,10 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "platform/file_names.h"
 #include "platform/system.h"
@@ -189,6 +194,76 @@ void AtomicWriter::discard() {
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
   temp_path_.clear();
   used_ = 0;
+}
+
+struct ReplacedFileReleaser::Queue {
+  static constexpr std::size_t kMostWaiting = 64;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<int> waiting;  // descriptors to close
+  std::size_t held = 0;     // given out by hold() and not yet closed
+  bool done = false;
+  std::thread closer;
+
+  void close_waiting() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      wake.wait(lock, [this] { return done || !waiting.empty(); });
+      while (!waiting.empty()) {
+        int fd = waiting.front();
+        waiting.pop_front();
+        lock.unlock();
+        ::close(fd);  // frees the old file, when a rename has replaced it
+        lock.lock();
+        --held;
+      }
+      if (done) return;
+    }
+  }
+};
+
+ReplacedFileReleaser::ReplacedFileReleaser() {
+  if (kIsWindows) return;  // nothing can be held there
+  queue_ = std::make_unique<Queue>();
+  try {
+    queue_->closer = std::thread([q = queue_.get()] { q->close_waiting(); });
+  } catch (const std::system_error&) {
+    queue_.reset();  // no thread: nothing is held, and renames free the old files themselves
+  }
+}
+
+ReplacedFileReleaser::~ReplacedFileReleaser() {
+  if (!queue_) return;
+  {
+    std::lock_guard<std::mutex> lock(queue_->mutex);
+    queue_->done = true;
+  }
+  queue_->wake.notify_one();
+  queue_->closer.join();
+}
+
+int ReplacedFileReleaser::hold(const std::string& path) {
+  if (!queue_) return -1;
+  {
+    std::lock_guard<std::mutex> lock(queue_->mutex);
+    if (queue_->held >= Queue::kMostWaiting) return -1;
+    ++queue_->held;
+  }
+  int fd = open_to_keep_past_rename(path);
+  if (fd < 0) {
+    std::lock_guard<std::mutex> lock(queue_->mutex);
+    --queue_->held;
+  }
+  return fd;
+}
+
+void ReplacedFileReleaser::release(int held) {
+  if (held < 0 || !queue_) return;
+  {
+    std::lock_guard<std::mutex> lock(queue_->mutex);
+    queue_->waiting.push_back(held);
+  }
+  queue_->wake.notify_one();
 }
 
 bool AtomicBatch::open(AtomicWriter& writer, const std::string& path, LineEnd line_end,

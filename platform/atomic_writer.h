@@ -79,6 +79,33 @@ class AtomicWriter {
   std::size_t used_ = 0;
 };
 
+/// Moves the freeing of files that a rename replaces off the renaming thread. A rename over a file
+/// drops the old file's last name, and on some file systems (ext4 mounted with `discard`) the
+/// rename then waits while the old file's blocks are freed and trimmed, several times as long as
+/// the rename itself. Held open across the rename, the old file is freed only when it is closed,
+/// which a thread of the releaser's own does. The files' contents and names are the same either
+/// way. Where a file held open cannot be renamed over (Windows), hold() holds nothing. At most 64
+/// files wait at once (their room on the disk is freed late); beyond that, or without the thread,
+/// hold() holds nothing.
+class ReplacedFileReleaser {
+ public:
+  ReplacedFileReleaser();
+  /// Closes the files still waiting.
+  ~ReplacedFileReleaser();
+  ReplacedFileReleaser(const ReplacedFileReleaser&) = delete;
+  ReplacedFileReleaser& operator=(const ReplacedFileReleaser&) = delete;
+
+  /// Opens the file at `path`, which is about to be renamed over, to keep it until release().
+  /// Returns what release() takes: -1 when nothing is held (no such file, too many waiting).
+  int hold(const std::string& path);
+  /// Lets go of what hold() returned, after the rename or after it failed; -1 is ignored.
+  void release(int held);
+
+ private:
+  struct Queue;
+  std::unique_ptr<Queue> queue_;
+};
+
 /// Files written together, put in place together: each is made complete under its temporary name
 /// (add), and none replaces its target before commit(), which renames them all in the order they
 /// were added. A batch destroyed or discarded before commit() removes every temporary it holds, so

@@ -5,6 +5,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -278,6 +279,35 @@ TEST(AtomicWriter, ManyOpenWritersInOneFolder) {
   for (AtomicWriter& w : out) ASSERT_TRUE(w.commit());
   EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kWriters));
   EXPECT_EQ(read_file(dir + "/p7.bak"), "157");
+}
+
+// Files held across their replacement: the targets take the new text, a held old file does not
+// stand in the way, and beyond the few that may wait at once nothing is held, so that a run that
+// replaces many files never runs out of descriptors.
+TEST(ReplacedFileReleaser, ReplacesWhatItHoldsAndHoldsOnlyAFew) {
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
+  constexpr int kFiles = 100;
+  {
+    ReplacedFileReleaser releaser;
+    std::vector<int> holds;
+    for (int i = 0; i < kFiles; ++i) {
+      std::string path = dir + "/p" + std::to_string(i) + ".bak";
+      write_file(path, "old");
+      AtomicWriter out;
+      ASSERT_TRUE(out.open(path));
+      out.write_int(i);
+      holds.push_back(releaser.hold(path));
+      ASSERT_TRUE(out.commit());
+    }
+    const auto held = std::count_if(holds.begin(), holds.end(), [](int h) { return h >= 0; });
+    for (int h : holds) releaser.release(h);
+    EXPECT_EQ(releaser.hold(dir + "/missing.bak"), -1);
+    EXPECT_GT(held, kIsWindows ? -1 : 0);
+    EXPECT_LT(held, kFiles);
+  }
+  EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(read_file(dir + "/p7.bak"), "7");
 }
 
 TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {

@@ -130,6 +130,8 @@ int replace_file(const std::string& from, const std::string& to) {
 
 int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0 ? 0 : errno; }
 
+int open_to_keep_past_rename(const std::string&) { return -1; }
+
 #else
 
 std::tm local_time(std::time_t t) {
@@ -175,6 +177,15 @@ int replace_file(const std::string& from, const std::string& to) {
 }
 
 int make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+int open_to_keep_past_rename(const std::string& path) {
+  // Without blocking, for a named pipe in the file's place; nothing is read.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
 
 #endif
 

@@ -51,6 +51,10 @@ int create_new_file(const std::string& path, unsigned mode, int* error);
 int replace_file(const std::string& from, const std::string& to);
 /// Creates directory `path`. Returns 0, or an errno value (EEXIST when the name is taken).
 int make_directory(const std::string& path);
+/// Opens `path` only to keep the file in being after a rename over it, until the descriptor is
+/// closed. Returns the descriptor, or -1 when it cannot be opened and always on Windows, where a
+/// file held open cannot be renamed over.
+int open_to_keep_past_rename(const std::string& path);
 
 }  // namespace platform
 

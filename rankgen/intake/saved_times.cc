@@ -82,11 +82,16 @@ bool saved_file_holds(const roster::PlayerRecord& player, const platform::WorkDi
 }
 
 bool replace_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
-                        const SavedTimesText& text, std::string* err) {
+                        const SavedTimesText& text, std::string* err,
+                        platform::ReplacedFileReleaser* releaser) {
+  const std::string path = backup_name(player, dir);
   platform::AtomicWriter out;
-  if (out.open(backup_name(player, dir))) {
+  if (out.open(path)) {
     out.write(text.view());
-    if (out.commit()) return true;
+    const int held = releaser ? releaser->hold(path) : -1;
+    const bool put = out.commit();
+    if (releaser) releaser->release(held);
+    if (put) return true;
   }
   if (err) *err = "ERROR BACKING UP " + player.display_name;
   return false;
