@@ -143,7 +143,8 @@ TEST_F(HistoryFileTest, CtrlZIsADamagedLineNotTheEndOfTheHistory) {
   EXPECT_TRUE(h.lines[2].entry);
   append_changes(h, "2026-12-24T00:00:00Z", {joined});
   write(h);
-  EXPECT_EQ(platform::read_file(path_), before + "\n2026-12-24T00:00:00Z\tnew-player\tC\n");
+  EXPECT_EQ(platform::read_file(path_),
+            platform::native_lines(before + "\n2026-12-24T00:00:00Z\tnew-player\tC\n"));
 }
 
 TEST_F(HistoryFileTest, MissingEmptyAndForeignFiles) {

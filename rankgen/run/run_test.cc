@@ -103,7 +103,7 @@ TEST_F(RunTest, RunThatStopsAtAPageHasRecordedItsChanges) {
   use_example_templates();
   messages_.clear();
   EXPECT_EQ(run(), 0) << messages_;
-  EXPECT_NE(platform::read_file(dir_.path("changes.txt"))
+  EXPECT_NE(platform::read_text_file(dir_.path("changes.txt"))
                 .find("\trecord\tDam\tAgent\tPlayer One\t-\t1:11\t-\n"),
             std::string::npos);
 }
