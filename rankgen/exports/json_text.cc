@@ -2,37 +2,10 @@
 
 #include <charconv>
 
+#include "platform/utf8.h"
+
 namespace rankgen {
 namespace {
-
-// The length of the UTF-8 sequence that starts at bytes[i], or 0 when none starts there. The
-// ranges of the second byte rule out overlong forms, surrogates and code points past U+10FFFF.
-std::size_t utf8_sequence_length(std::string_view bytes, std::size_t i) {
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  const unsigned char lead = at(i);
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() - i < length) return 0;
-  if (at(i + 1) < low || at(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
-  }
-  return length;
-}
 
 // Appends an ASCII byte with its escape when JSON needs one.
 void append_ascii(std::string& out, char c) {
@@ -74,13 +47,7 @@ void append_ascii(std::string& out, char c) {
 
 // Appends the UTF-8 form of the code point of byte `c`'s value.
 void append_latin1(std::string& out, char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u < 0x80) {
-    out += c;
-    return;
-  }
-  out += static_cast<char>(0xC0 | (u >> 6));
-  out += static_cast<char>(0x80 | (u & 0x3F));
+  platform::append_utf8(out, static_cast<unsigned char>(c));
 }
 
 bool needs_escape(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
@@ -89,7 +56,8 @@ bool needs_escape(char c) { return c == '"' || c == '\\' || static_cast<unsigned
 
 bool is_valid_utf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = utf8_sequence_length(bytes, i);
+    std::uint32_t code;
+    const std::size_t n = platform::utf8_sequence(bytes.substr(i), &code);
     if (n == 0) return false;
     i += n;
   }
