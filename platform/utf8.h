@@ -19,6 +19,14 @@ std::size_t utf8_sequence(std::string_view s, std::uint32_t* code);
 /// Appends the UTF-8 form of `code`. REQUIRES: code <= 0x10FFFF.
 void append_utf8(std::string& out, std::uint32_t code);
 
+/// The mark that some editors write at the very start of a UTF-8 file. It belongs to no line.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+/// Removes a byte order mark from the start of `first_line`, the first line of a file.
+inline void drop_byte_order_mark(std::string& first_line) {
+  if (first_line.starts_with(kByteOrderMark)) first_line.erase(0, kByteOrderMark.size());
+}
+
 }  // namespace platform
 
 #endif  // PLATFORM_UTF8_H_

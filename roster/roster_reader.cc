@@ -7,12 +7,12 @@
 
 #include "platform/messages.h"
 #include "platform/text_reader.h"
+#include "platform/utf8.h"
 
 namespace roster {
 namespace {
 
 // Some editors begin a UTF-8 file with this mark; it is not text of the first line.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -113,9 +113,7 @@ bool read_entries(platform::TextReader& in, const platform::FileNameRules& names
   };
   for (bool first = true;; first = false) {
     bool whole = next_line();
-    if (first && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
-      line.erase(0, kByteOrderMark.size());
-    }
+    if (first) platform::drop_byte_order_mark(line);
     if (line == "-1" || !whole) break;
     if (line.empty()) {
       fault(roster_error());

@@ -7,6 +7,7 @@
 
 #include "platform/system.h"
 #include "platform/text_reader.h"
+#include "platform/utf8.h"
 
 namespace rankgen {
 namespace {
@@ -342,9 +343,8 @@ void read_history(const std::string& path, History* out, const platform::Message
     ++number;
     if (number == 1) {
       // An editor that saves UTF-8 may put a byte order mark in front; the rewrite drops it.
-      if (line == kHistorySignature || line == "\xEF\xBB\xBF" + std::string(kHistorySignature)) {
-        continue;
-      }
+      platform::drop_byte_order_mark(line);
+      if (line == kHistorySignature) continue;
       out->foreign = true;
       platform::send(messages, std::string(kHistoryFile) +
                                    " line 1: not a history of changes (the first line must be \"" +

@@ -8,6 +8,7 @@
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
 #include "platform/text_reader.h"
+#include "platform/utf8.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
 #include "rankgen/core/template_expander.h"
@@ -23,8 +24,6 @@
 
 namespace rankgen {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Indexed by Finding::Kind; the order must follow the enum.
 constexpr std::string_view kKindWords[] = {"FAILED", "UNUSED", "STOP",
@@ -53,7 +52,7 @@ std::unordered_map<std::string, int> address_lines(const platform::WorkDir& dir)
   bool ended_by_line_feed = false;
   for (int n = 0; in.read_line(&line, &ended_by_line_feed); ++n) {
     if (n % 8 != 0) continue;
-    if (n == 0 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+    if (n == 0) platform::drop_byte_order_mark(line);
     if (line == "-1") break;
     lines.emplace(line, n + 5);
   }
