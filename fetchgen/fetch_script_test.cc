@@ -228,7 +228,8 @@ TEST_F(FetchScript, ClearsTheTemporariesOfKilledRuns) {
 // run a command or redirect output, and tuk3.sh runs once every fetch has ended.
 TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
   if (!kWritesShellScript) {
-    GTEST_SKIP() << "runs tuk2.sh, which needs a POSIX shell (tuk2.bat is run under the Windows "
+    GTEST_SKIP() << platform::kNotOnThisSystem
+                 << "runs tuk2.sh, which needs a POSIX shell (tuk2.bat is run under the Windows "
                     "command interpreter by the whole-job test)";
   }
   const std::vector<std::string> addresses = {"http://example.org/a%20b?x=1&y=2",

@@ -33,4 +33,4 @@ stop_wine() {
 trap stop_wine EXIT
 # Under load, wine now and then fails to start a program at all (no output, within milliseconds);
 # a test that fails is run once more, so that only a failure of the test itself fails the leg.
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" --repeat until-pass:2
+"$top/scripts/run-ctest.sh" "$build" --repeat until-pass:2
