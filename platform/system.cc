@@ -128,9 +128,14 @@ int replace_file(const std::string& from, const std::string& to) {
   }
 }
 
-int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0 ? 0 : errno; }
+int put_in_place(const std::string& from, const std::string& to, bool* old_at_from) {
+  *old_at_from = false;
+  return replace_file(from, to);
+}
 
-int open_to_keep_past_rename(const std::string&) { return -1; }
+void start_writeback(int) {}
+
+int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0 ? 0 : errno; }
 
 #else
 
@@ -176,16 +181,33 @@ int replace_file(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-int make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
-
-int open_to_keep_past_rename(const std::string& path) {
-  // Without blocking, for a named pipe in the file's place; nothing is read.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+int put_in_place(const std::string& from, const std::string& to, bool* old_at_from) {
+  *old_at_from = false;
+#ifdef RENAME_EXCHANGE
+  // Only a regular file is exchanged: a folder or a link in the target's place must meet the
+  // plain rename's answer, not be moved aside. A file system that cannot exchange says so
+  // (EINVAL), and so does a kernel without the call (ENOSYS); the rename then does the work.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+      *old_at_from = true;
+      return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) return errno;
+  }
+#endif
+  return replace_file(from, to);
 }
+
+void start_writeback(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
+}
+
+int make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
 
 #endif
 

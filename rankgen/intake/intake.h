@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_writer.h"
 #include "platform/file_names.h"
 #include "platform/messages.h"
 #include "rankgen/intake/page_text.h"
@@ -42,9 +43,13 @@ struct IntakeOutcome {
 /// With `outcomes`, it is given one entry per player. After a good reading, a saved file that
 /// does not hold the page's times already is read once more (by the worker, before this thread
 /// replaces it); after a failed reading, the times loaded are the saved ones.
+///
+/// A replaced saved file's old version is freed by `remover` (one of the intake's own when none
+/// is given, which it waits for before it returns).
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
                      const platform::MessageSink& messages, std::string* err, int workers = 0,
-                     std::vector<IntakeOutcome>* outcomes = nullptr);
+                     std::vector<IntakeOutcome>* outcomes = nullptr,
+                     platform::OldVersionRemover* remover = nullptr);
 
 /// The workers a run uses for `player_count` players: one per core the process may use, at most
 /// 8, at most one per player.

@@ -34,9 +34,13 @@ int run_rankgen(const RunOptions& options) {
       options.dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir)));
   platform::remove_stale_temporaries(options.dir.root);  // the history's
 
+  // Files are put in place by exchange with their old versions, which this frees on threads of
+  // its own while the run goes on; the run ends once they are gone.
+  platform::OldVersionRemover old_versions;
   PageText page_text;
   std::vector<IntakeOutcome> outcomes;
-  if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes)) {
+  if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes,
+                       &old_versions)) {
     return fatal(options, err);
   }
 
@@ -49,7 +53,7 @@ int run_rankgen(const RunOptions& options) {
   compute_standings(table, standings);
   // No page replaces its previous version before every page of the site is complete, so a run
   // that stops on any page leaves the whole site as it was (the batch removes its temporaries).
-  platform::AtomicBatch pages;
+  platform::AtomicBatch pages(platform::AtomicBatch::kWrite, &old_versions);
   // What changed since the last run, judged against the records of these standings. Recorded
   // before the pages: intake has replaced the saved times already, so a run that stopped at a
   // page would otherwise lose its changes for good. The feed and the changes page join the batch.
