@@ -220,7 +220,8 @@ TEST(AtomicWriter, TemporaryNameFitsBesideTheLongestTarget) {
 // replacing it wait until it is free, and fail as usual when it stays held.
 TEST(HeldFile, IsReadAndReplacedOnceTheOtherProgramLetsGo) {
 #ifndef _WIN32
-  GTEST_SKIP() << "only Windows keeps a file that is open elsewhere from being opened or replaced";
+  GTEST_SKIP() << kNotOnThisSystem
+               << "only Windows keeps a file that is open elsewhere from being opened or replaced";
 #else
   const TestDir test_dir;
   const std::string path = test_dir.path("p.bak");
