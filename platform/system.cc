@@ -137,6 +137,8 @@ void start_writeback(int) {}
 
 int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0 ? 0 : errno; }
 
+void ignore_closed_pipes() {}
+
 #else
 
 std::tm local_time(std::time_t t) {
@@ -208,6 +210,8 @@ void start_writeback(int fd) {
 }
 
 int make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+void ignore_closed_pipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 #endif
 
