@@ -138,6 +138,8 @@ int foresee_new_file_in(const std::string& dir) {
   return (st.st_mode & _S_IFDIR) != 0 ? 0 : ENOTDIR;
 }
 
+void ignore_closed_pipes() {}
+
 #else
 
 std::tm local_time(std::time_t t) {
@@ -200,6 +202,8 @@ int open_to_keep_past_rename(const std::string& path) {
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
+
+void ignore_closed_pipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 #endif
 
