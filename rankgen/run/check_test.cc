@@ -343,7 +343,9 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
        1},
       {"the history a folder",
        [&] { std::filesystem::create_directories(path("changes.txt")); },
-       {"Cannot read changes.txt: Is a directory; the history is left as it is"},
+       {std::string("Cannot read changes.txt: ") +
+        (platform::kIsWindows ? "Permission denied" : "Is a directory") +
+        "; the history is left as it is"},
        0},
       {"an address fetchgen refuses",
        [&] {
@@ -388,13 +390,13 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
          platform::write_file(path("roster.txt"),
                               "ann\nAnn\nA\n#FFFFFF\nhttp://example.org/ann\n???\n\n\n"
                               "bea\nBea\n#FFFFFF\nhttp://example.org/bea\n???\nMOD \n\n"
-                              "cal\nCal\nC\n#FFFFFF\n---\n???\n\n\n-1\n");
+                              "cal\nCy\nC\n#FFFFFF\n---\n???\n\n\n-1\n");
        },
        {"DOUBT Bea: roster.txt:12: entry 2 (from line 9): the colour line reads "
         "\"http://example.org/bea\", which is no colour; a line missing or extra before it?",
-        "FAILED C: lc/Cal.htm: the page does not exist",
-        "STOP C: lc/Cal.bak: the page does not read and there are no saved times to stand in: "
-        "the run stops here with \"ERROR READING BACKUP FOR C.\"; create lc/Cal.bak (twenty "
+        "FAILED C: lc/Cy.htm: the page does not exist",
+        "STOP C: lc/Cy.bak: the page does not read and there are no saved times to stand in: "
+        "the run stops here with \"ERROR READING BACKUP FOR C.\"; create lc/Cy.bak (twenty "
         "lines such as \" 1. 53 61 1200\")"},
        1},
       // The run names the first; the check names them all.
