@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -208,12 +209,13 @@ TEST_F(FetchScript, MakesThePageFolder) {
 // of a running writer and files that only look alike stay.
 TEST_F(FetchScript, ClearsTheTemporariesOfKilledRuns) {
   write_file(path("roster.txt"), entry("a", "A", "http://x/"));
-  const std::string dead = "2147483646";  // far above any pid the kernel hands out
-  const std::string live = std::to_string(platform::current_process_id());
-  const std::set<std::string> stale = {".tmp-" + dead + "-0", ".tmp-" + dead + "-17",
-                                       ".tuk2.bat.tmp-" + dead + "-0"};
-  const std::set<std::string> kept = {".tmp-" + live + "-3", ".tmp-" + dead + "-x",
-                                      "notes.tmp-" + dead + "-0", ".tmp-keep"};
+  const std::int64_t dead = 2147483646;  // far above any pid the kernel hands out
+  const std::set<std::string> stale = {platform::temporary_name(dead, 0),
+                                       platform::temporary_name(dead, 17)};
+  const std::set<std::string> kept = {platform::temporary_name(platform::current_process_id(), 3),
+                                      ".tmp-" + std::to_string(dead) + "-0",
+                                      ".tuk2.bat.tmp-" + std::to_string(dead) + "-0",
+                                      ".notes.tmp-2024-12", ".tmp-keep"};
   for (const std::string& name : stale) write_file(path(name), "stale");
   for (const std::string& name : kept) write_file(path(name), "keep");
   ASSERT_EQ(run(), 0) << messages_;
