@@ -76,7 +76,8 @@ TEST_F(PlayerPagesTest, NothingWithoutTheTemplates) {
 // reason, as an unreadable template of any page is, instead of its pages being left out.
 TEST_F(PlayerPagesTest, TemplateThatCannotBeLookedAtIsNamed) {
   if (platform::kIsWindows)
-    GTEST_SKIP() << "needs a symbolic link, which Windows gives only to administrators";
+    GTEST_SKIP() << platform::kNotOnThisSystem
+                 << "needs a symbolic link, which Windows gives only to administrators";
   std::filesystem::remove(dir_.path(platform::kPlayerTemplate));
   std::filesystem::create_symlink(platform::kPlayerTemplate, dir_.path(platform::kPlayerTemplate));
   const roster::PlayerTable players = four_players();
