@@ -137,6 +137,12 @@ void start_writeback(int) {}
 
 int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0 ? 0 : errno; }
 
+int foresee_new_file_in(const std::string& dir) {
+  struct _stat64 st {};
+  if (::_stat64(dir.empty() ? "." : dir.c_str(), &st) != 0) return errno;
+  return (st.st_mode & _S_IFDIR) != 0 ? 0 : ENOTDIR;
+}
+
 void ignore_closed_pipes() {}
 
 #else
@@ -199,6 +205,14 @@ int put_in_place(const std::string& from, const std::string& to, bool* old_at_fr
   }
 #endif
   return replace_file(from, to);
+}
+
+int foresee_new_file_in(const std::string& dir) {
+  const char* path = dir.empty() ? "." : dir.c_str();
+  struct stat st {};
+  if (::stat(path, &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  return ::access(path, W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 void start_writeback(int fd) {
