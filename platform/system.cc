@@ -166,7 +166,6 @@ bool file_mode(const std::string& path, unsigned* mode) {
   return true;
 }
 
-
 void start_writeback(int) {}
 
 int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0 ? 0 : errno; }
@@ -274,7 +273,6 @@ bool file_mode(const std::string& path, unsigned* mode) {
   *mode = static_cast<unsigned>(st.st_mode) & 07777u;
   return true;
 }
-
 
 int foresee_new_file_in(const std::string& dir) {
   const char* path = dir.empty() ? "." : dir.c_str();
