@@ -216,9 +216,14 @@ void AtomicWriter::discard() {
 struct OldVersionRemover::Queue {
   // Freeing is mostly waiting for the disk, so this many at once gain even on one core.
   static constexpr std::size_t kThreads = 8;
+  // An old version takes its room on the disk until it is removed: with at most this many
+  // waiting, a run on a nearly full disk needs little more room than with plain renames.
+  static constexpr std::size_t kMostWaiting = 64;
   std::mutex mutex;
-  std::condition_variable wake;
+  std::condition_variable wake;  // work came, or the remover is done
+  std::condition_variable room;  // one fewer is waiting
   std::deque<std::string> waiting;
+  std::size_t unfinished = 0;  // waiting or being removed
   bool done = false;
   std::vector<std::thread> threads;
 
@@ -232,6 +237,8 @@ struct OldVersionRemover::Queue {
       lock.unlock();
       ::unlink(path.c_str());
       lock.lock();
+      --unfinished;
+      room.notify_all();
     }
   }
 
@@ -264,24 +271,23 @@ void OldVersionRemover::remove(std::string path) {
 }
 
 void OldVersionRemover::remove(std::vector<std::string> paths) {
-  if (paths.empty()) return;
-  {
-    std::lock_guard<std::mutex> lock(queue_->mutex);
-    for (std::string& p : paths) queue_->waiting.push_back(std::move(p));
-    // Threads start as work comes: a run that replaces nothing starts none.
-    const std::size_t wanted = std::min(queue_->waiting.size(), Queue::kThreads);
-    while (queue_->threads.size() < wanted && queue_->start_thread()) {
+  Queue& q = *queue_;
+  std::unique_lock<std::mutex> lock(q.mutex);
+  for (std::string& path : paths) {
+    // Threads start as work comes, one more while all are busy: a run that replaces nothing
+    // starts none.
+    if (q.threads.size() < Queue::kThreads && q.unfinished >= q.threads.size()) q.start_thread();
+    if (q.threads.empty()) {  // no thread at all: the caller removes it
+      lock.unlock();
+      ::unlink(path.c_str());
+      lock.lock();
+      continue;
     }
-    if (!queue_->threads.empty()) {
-      queue_->wake.notify_all();
-      return;
-    }
-    // No thread at all: the caller removes them.
-    paths.assign(std::make_move_iterator(queue_->waiting.begin()),
-                 std::make_move_iterator(queue_->waiting.end()));
-    queue_->waiting.clear();
+    q.room.wait(lock, [&q] { return q.unfinished < Queue::kMostWaiting; });
+    q.waiting.push_back(std::move(path));
+    ++q.unfinished;
+    q.wake.notify_one();
   }
-  for (const std::string& p : paths) ::unlink(p.c_str());
 }
 
 namespace {

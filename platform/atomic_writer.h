@@ -88,8 +88,9 @@ class AtomicWriter {
 /// temporaries' names, on threads of its own: freeing a file can wait for the disk (ext4 mounted
 /// with `discard` trims the file's blocks then), and several freed at once wait together. A
 /// version handed to it is hidden and named as a temporary, so a run killed before it is removed
-/// leaves it to the next run's cleanup. Destroying the remover waits until each is removed; where
-/// no thread can be started, remove() removes at once.
+/// leaves it to the next run's cleanup. At most 64 wait at once (each keeps its room on the disk
+/// until removed): beyond that, remove() waits for room. Destroying the remover waits until each
+/// is removed; where no thread can be started, remove() removes at once.
 class OldVersionRemover {
  public:
   OldVersionRemover();
