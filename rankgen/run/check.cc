@@ -8,17 +8,12 @@
 #include "fetchgen/fetch_script.h"
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
-#include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
-#include "rankgen/core/template_expander.h"
-#include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/saved_times.h"
-#include "rankgen/pages/page_context.h"
-#include "rankgen/pages/ranking_pages.h"
-#include "rankgen/standings/standings.h"
+#include "rankgen/run/site_steps.h"
 #include "roster/roster_doubts.h"
 #include "roster/roster_reader.h"
 
@@ -54,6 +49,12 @@ class Check {
     const bool roster_ok = roster::find_roster_faults(options_.dir, &table, &faults);
     report_roster(table, faults);
     if (!roster_ok) return 1;
+    // The run takes the folder's lock first (the check takes none: it writes nothing).
+    const std::string lock = options_.dir.path(platform::kLockFile);
+    if (const int error = platform::foresee_open_for_writing(lock); error != 0) {
+      stop(platform::cannot("lock", "file " + std::string(platform::kLockFile),
+                            std::strerror(error)));
+    }
     take_in(table);
     const std::vector<Change> changes = write_site(table);
     check_fetch(table);
@@ -165,31 +166,18 @@ class Check {
     report(Finding{Finding::Kind::kStop, saved, 0, why}, player.display_name);
   }
 
-  // The rest of the run in its order (the html folder, the changes, every page of the site, the
-  // exports, the site put in place), into a batch that writes nothing and foresees each step: a
-  // template or a file that would stop the run stops it here with the run's own message. Unlike
-  // the run, the check goes on to the next step. Returns the changes the run would record.
+  // The rest of the run, the run's own steps in its order, into a batch that writes nothing and
+  // foresees each step: a template or a file that would stop the run stops it here with the run's
+  // own message. Unlike the run, the check goes on to the next step. Returns the changes the run
+  // would record.
   std::vector<Change> write_site(const roster::PlayerTable& table) {
     platform::AtomicBatch nothing(platform::AtomicBatch::kDryRun);
-    std::string why;
-    if (!nothing.ensure_directory(options_.dir.path(platform::kHtmlDir), &why)) {
-      stop(platform::cannot("create", "directory " + std::string(platform::kHtmlDir), why));
-    }
-    Standings standings;
-    compute_standings(table, standings);
-    std::string err;
-    const std::vector<Change> changes =
-        detect_changes(intake_for_changes(table, outcomes_), best_times_of(standings));
-    const ChangesRun changes_run{options_.dir, options_.messages, options_.clock(), &nothing};
-    if (!record_changes(changes_run, changes, &err)) stop(err);
-    TemplateExpander expander(table.player_count());
-    const PageContext context{{expander, options_.dir, nothing}, options_.clock};
-    for (PageWriter write : site_pages()) {
-      if (!write(standings, context, &err)) stop(err);
-    }
-    if (!write_standings_exports(standings, options_.dir, nothing, options_.clock, &err)) stop(err);
-    std::string file;
-    if (!nothing.commit(&why, &file)) stop(platform::cannot("write", file, why));
+    std::vector<Change> changes;
+    const StopHandler go_on = [this](const std::string& message) {
+      stop(message);
+      return true;
+    };
+    run_site_steps(options_, table, outcomes_, nothing, go_on, &changes);
     return changes;
   }
 
