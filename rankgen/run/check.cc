@@ -13,6 +13,7 @@
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/saved_times.h"
+#include "rankgen/run/site_links.h"
 #include "rankgen/run/site_steps.h"
 #include "roster/roster_doubts.h"
 #include "roster/roster_reader.h"
@@ -173,11 +174,23 @@ class Check {
   std::vector<Change> write_site(const roster::PlayerTable& table) {
     platform::AtomicBatch nothing(platform::AtomicBatch::kDryRun);
     std::vector<Change> changes;
-    const StopHandler go_on = [this](const std::string& message) {
+    bool stopped = false;
+    const StopHandler go_on = [this, &stopped](const std::string& message) {
       stop(message);
+      stopped = true;
       return true;
     };
     run_site_steps(options_, table, outcomes_, nothing, go_on, &changes);
+    // A page that stops the run is missing from what it writes, so the links to it are judged
+    // only once the site would be written whole.
+    if (stopped) return changes;
+    for (const BrokenLink& link : find_broken_links(options_.dir, table, nothing.foreseen())) {
+      platform::send(options_.messages, "DOUBT " + link.page + ": " + link.template_name + ":" +
+                                            std::to_string(link.line) + ": the link \"" +
+                                            quote(link.link) +
+                                            "\" leads to no file: the run writes no " +
+                                            link.target + " and there is none");
+    }
     return changes;
   }
 
