@@ -403,9 +403,10 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
         "DOUBT html/leaders.htm: leaders.bak:11: the link \"players.htm\" leads to no file: the "
         "run "
         "writes no html/players.htm and there is none",
-        "DOUBT html/player/ann.htm: player.bak:11: the link \"../players.htm\" leads to no file: "
-        "the run "
-        "writes no html/players.htm and there is none"},
+        "DOUBT html/" + platform::native_path("player/ann.htm") +
+            ": player.bak:11: the link \"../players.htm\" leads to no file: "
+            "the run "
+            "writes no html/players.htm and there is none"},
        0},
       {"a link to a file that is in html/ already",
        [&] {
