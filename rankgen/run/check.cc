@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
+#include "rankgen/changes/run_commit.h"
 #include "rankgen/core/template_expander.h"
 #include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
@@ -146,10 +147,17 @@ class Check {
       if (!write(standings, context, &err)) stop(err);
     }
     if (!write_standings_exports(standings, options_.dir, nothing, options_.clock, &err)) stop(err);
+    // Judged against what the next run would judge against: the state, a stopped run's commit
+    // completed, read without a lock but never torn.
+    ChangesBase base;
+    read_changes_base_unlocked(options_.dir, options_.messages, &base);
+    apply_state(base, table, outcomes_);
     const std::vector<Change> changes =
         detect_changes(intake_for_changes(table, outcomes_), best_times_of(standings));
     const ChangesRun changes_run{options_.dir, options_.messages, options_.clock(), &nothing};
-    if (!record_changes(changes_run, changes, &err)) stop(err);
+    if (!record_changes(changes_run, base, changes, players_after(table, outcomes_), &err)) {
+      stop(err);
+    }
     // What the run would add to the history, which the dry run above leaves as it is.
     for (const Change& change : changes) platform::send(options_.messages, change_message(change));
   }
