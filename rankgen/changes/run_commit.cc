@@ -1,6 +1,7 @@
 #include "rankgen/changes/run_commit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -118,7 +119,14 @@ void roll_forward(ChangesBase* out) {
 
 bool write_file(const std::string& path, std::string_view name, bool dry_run,
                 const std::function<void(platform::AtomicWriter&)>& fill, std::string* err) {
-  if (dry_run) return true;
+  if (dry_run) {
+    // Written nowhere, and only foreseen to be writable.
+    if (const int error = platform::foresee_replace(path); error != 0) {
+      *err = platform::cannot("write", name, std::strerror(error));
+      return false;
+    }
+    return true;
+  }
   platform::AtomicWriter out;
   std::string why;
   if (out.open(path, platform::LineEnd::kPlatform, 0666, &why)) {
