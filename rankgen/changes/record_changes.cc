@@ -83,11 +83,13 @@ bool record_changes(const ChangesRun& run, ChangesBase& base, const std::vector<
                     std::vector<PlayerBefore> players, std::string* err) {
   const std::string when = rfc3339_time(run.run_time);
   std::string feed_id = base.history.feed_id;
-  // A history of earlier versions gets its feed's id written at once, before the folder can move.
-  const bool new_feed_id = !base.history.foreign && feed_id.empty() && base.history.found;
+  // A history of earlier versions gets its feed's id written at once, before the folder can move;
+  // one that holds more than is kept is cut at once, so that it stays small.
+  const bool rewrite =
+      !base.history.foreign && ((feed_id.empty() && base.history.found) || base.history.cut);
   if (feed_id.empty()) feed_id = feed_id_from_path(run.dir);
   if (!base.history.foreign) base.history.feed_id = feed_id;
-  if (!commit_changes(run.dir, run.pages->dry_run(), when, changes, std::move(players), new_feed_id,
+  if (!commit_changes(run.dir, run.pages->dry_run(), when, changes, std::move(players), rewrite,
                       base, err)) {
     return false;
   }

@@ -42,7 +42,9 @@ struct ChangesRun {
 
 /// Records `changes` against `base` (read by read_changes_base) as commit_changes does, with
 /// `players` the "before" of the next run: the state, the history and the records are put in
-/// place at once, in that order (a dry run batch writes none of them). The feed and the page are
+/// place at once, in that order (a dry run batch writes none of them); the history also when it
+/// has no feed id yet (the feed's id is then made and kept on its first line) or holds more lines
+/// than are kept (it is then cut). The feed and the page are
 /// made complete in run.pages and replace their previous versions only when the run commits the
 /// batch. False, with the one-line message in *err, when a file cannot be written (each file is
 /// replaced whole or not at all). REQUIRES: html exists, unless run.pages is a dry run.

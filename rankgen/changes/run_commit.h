@@ -30,7 +30,7 @@ namespace rankgen {
 inline constexpr std::string_view kRecordsSignature = "# rankgen records v1";
 /// records.txt: the record and shared-record lines of the history, every one kept.
 inline constexpr HistoryFormat kRecordsHistory{platform::kRecordsFile, kRecordsSignature,
-                                               "a history of records", 0};
+                                               "a history of records", 0, 0};
 
 /// What a run's changes are judged against and added to, as the last complete run left it; the
 /// commit of a run stopped after its state is completed here, in memory.
