@@ -9,6 +9,7 @@
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
 #include "rankgen/changes/record_changes.h"
+#include "rankgen/changes/run_commit.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_text.h"
@@ -180,7 +181,12 @@ class Check {
       stopped = true;
       return true;
     };
-    run_site_steps(options_, table, outcomes_, nothing, go_on, &changes);
+    // Judged against what the next run would judge against: the state, a stopped run's commit
+    // completed, read without a lock but never torn.
+    ChangesBase base;
+    read_changes_base_unlocked(options_.dir, options_.messages, &base);
+    apply_state(base, table, outcomes_);
+    run_site_steps(options_, table, outcomes_, base, nothing, go_on, &changes);
     // A page that stops the run is missing from what it writes, so the links to it are judged
     // only once the site would be written whole.
     if (stopped) return changes;

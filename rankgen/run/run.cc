@@ -5,6 +5,7 @@
 
 #include "platform/atomic_writer.h"
 #include "platform/run_lock.h"
+#include "rankgen/changes/run_commit.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/run/site_steps.h"
@@ -62,13 +63,24 @@ int run_rankgen(const RunOptions& options) {
       options.dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir)));
   platform::remove_stale_temporaries(
       options.dir.path(platform::join_path(platform::kHtmlDir, kStaticDir)));
-  platform::remove_stale_temporaries(options.dir.root);  // the history's
+  platform::remove_stale_temporaries(options.dir.root);  // the history's and the state's
+
+  // What the changes are judged against, as the last complete run left it: a run stopped after
+  // its state has its lines put in the history first, and a run without a state takes the saved
+  // times as they are before the intake replaces them.
+  ChangesBase base;
+  read_changes_base(options.dir, options.messages, &base);
+  if (!complete_last_commit(options.dir, base, &err)) return fatal(options, err);
+  if (!base.have_state && !write_first_state(options.dir, table, base, &err)) {
+    return fatal(options, err);
+  }
 
   PageText page_text;
   std::vector<IntakeOutcome> outcomes;
   if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes)) {
     return fatal(options, err);
   }
+  apply_state(base, table, outcomes);
 
   platform::AtomicBatch site;
   std::vector<Change> changes;
@@ -77,7 +89,7 @@ int run_rankgen(const RunOptions& options) {
     stopped = message;
     return false;
   };
-  if (!run_site_steps(options, table, outcomes, site, end_here, &changes)) {
+  if (!run_site_steps(options, table, outcomes, base, site, end_here, &changes)) {
     return fatal(options, stopped);
   }
   return 0;

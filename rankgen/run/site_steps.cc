@@ -11,8 +11,9 @@
 namespace rankgen {
 
 bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
-                    const std::vector<IntakeOutcome>& outcomes, platform::AtomicBatch& batch,
-                    const StopHandler& stop, std::vector<Change>* changes) {
+                    const std::vector<IntakeOutcome>& outcomes, ChangesBase& base,
+                    platform::AtomicBatch& batch, const StopHandler& stop,
+                    std::vector<Change>* changes) {
   std::string err;
   if (!batch.ensure_directory(options.dir.path(platform::kHtmlDir), &err) &&
       !stop(platform::cannot("create", "directory " + std::string(platform::kHtmlDir), err))) {
@@ -21,11 +22,13 @@ bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
   Standings standings;
   compute_standings(table, standings);
   // What changed since the last run, judged against the records of these standings. Recorded
-  // before the pages: intake has replaced the saved times already, so a run that stopped at a
-  // page would otherwise lose its changes for good. The feed and the changes page join the batch.
+  // before the pages, so that the feed and the changes page (which join the batch) show them.
   *changes = detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
   const ChangesRun changes_run{options.dir, options.messages, options.clock(), &batch};
-  if (!record_changes(changes_run, *changes, &err) && !stop(err)) return false;
+  if (!record_changes(changes_run, base, *changes, players_after(table, outcomes), &err) &&
+      !stop(err)) {
+    return false;
+  }
   TemplateExpander expander(table.player_count());
   const PageContext context{{expander, options.dir, batch}, options.clock};
   for (PageWriter write : site_pages()) {
