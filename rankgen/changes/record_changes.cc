@@ -36,7 +36,8 @@ bool write_history_file(const platform::AtomicBatch& pages, const std::string& p
     }
     return true;
   }
-  if (out.open(path, platform::LineEnd::kPlatform, 0666, &why)) {
+  // A history kept elsewhere through a link, or readable only by its owner, stays so.
+  if (out.open_in_place(path, platform::LineEnd::kPlatform, 0666, &why)) {
     write_history(out, history);
     if (out.commit(&why)) return true;
   }
