@@ -178,6 +178,16 @@ int foresee_new_file_in(const std::string& dir) {
 
 void ignore_closed_pipes() {}
 
+int foresee_open_for_writing(const std::string& path) {
+  struct _stat64 st {};
+  if (::_stat64(path.c_str(), &st) == 0) {
+    if ((st.st_mode & _S_IFDIR) != 0) return EISDIR;
+    return (st.st_mode & _S_IWRITE) != 0 ? 0 : EACCES;
+  }
+  const std::size_t slash = path.find_last_of(kPathSeparators);
+  return foresee_new_file_in(slash == std::string::npos ? std::string() : path.substr(0, slash));
+}
+
 #else
 
 std::tm local_time(std::time_t t) {
@@ -288,6 +298,16 @@ void start_writeback(int fd) {
 #else
   (void)fd;
 #endif
+}
+
+int foresee_open_for_writing(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+  }
+  const std::size_t slash = path.find_last_of(kPathSeparators);
+  return foresee_new_file_in(slash == std::string::npos ? std::string() : path.substr(0, slash));
 }
 
 int make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
