@@ -87,7 +87,7 @@ bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode
       fd_ = fd;
       path_ = path;
       temp_path_ = std::move(temp);
-      crlf_ = line_end == LineEnd::kCrLf || kCrLfLineEnds;
+      crlf_ = line_end == LineEnd::kCrLf || (line_end == LineEnd::kPlatform && kCrLfLineEnds);
       error_ = 0;
       used_ = 0;
       finished_ = false;
@@ -335,7 +335,7 @@ void AtomicBatch::discard() {
 }
 
 bool file_holds_text(const std::string& path, std::string_view text, LineEnd line_end) {
-  bool crlf = line_end == LineEnd::kCrLf || kCrLfLineEnds;
+  bool crlf = line_end == LineEnd::kCrLf || (line_end == LineEnd::kPlatform && kCrLfLineEnds);
   // The bytes as a writer puts them, line ends included, with room for the one byte past them
   // that tells a longer file.
   constexpr std::size_t kLongest = 2 * 4096 + 1;

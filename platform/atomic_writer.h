@@ -20,7 +20,9 @@
 
 namespace platform {
 
-enum class LineEnd { kPlatform, kCrLf };
+/// What a line feed written becomes: the platform's line end, always carriage return and line feed,
+/// or (kAsWritten, for files published byte for byte) itself.
+enum class LineEnd { kPlatform, kCrLf, kAsWritten };
 
 class AtomicWriter {
  public:
