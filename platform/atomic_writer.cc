@@ -376,6 +376,7 @@ bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
     }
   }
   if (dry_run_) {
+    for (Pending& p : pending_) foreseen_.push_back(std::move(p.path));
     pending_.clear();
     return true;
   }

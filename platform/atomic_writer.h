@@ -160,6 +160,9 @@ class AtomicBatch {
   bool ensure_directory(const std::string& path, std::string* err = nullptr);
   std::size_t size() const { return pending_.size(); }
   bool dry_run() const { return dry_run_; }
+  /// In a dry run: the targets of every file that commit() would have put in place so far, in
+  /// order (what the run would write).
+  const std::vector<std::string>& foreseen() const { return foreseen_; }
 
  private:
   struct Pending {
@@ -173,6 +176,7 @@ class AtomicBatch {
   bool dry_run_;
   std::vector<Pending> pending_;
   std::vector<std::string> judged_;  // in a dry run: folders made, or named as failing, already
+  std::vector<std::string> foreseen_;
 };
 
 /// Whether an AtomicWriter could replace `path` now, foreseen without writing: 0, or the errno
