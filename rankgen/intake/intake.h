@@ -47,11 +47,15 @@ struct IntakeOutcome {
 /// does not hold the page's times already is read once more (by the worker, before this thread
 /// replaces it); after a failed reading, the times loaded are the saved ones.
 ///
+/// A time below its entry of `minimum` (the community's minimum.txt) counts as no time, in the
+/// pages and in the saved times alike.
+///
 /// A replaced saved file's old version is freed by `remover` (one of the intake's own when none
 /// is given, which it waits for before it returns).
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
                      const platform::MessageSink& messages, std::string* err, int workers = 0,
                      std::vector<IntakeOutcome>* outcomes = nullptr,
+                     const roster::MinimumTimes& minimum = roster::kNoMinimumTimes,
                      platform::OldVersionRemover* remover = nullptr);
 
 /// The workers a run uses for `player_count` players: one per core the process may use, at most
