@@ -61,6 +61,14 @@ TEST_F(RunCommitTest, StateOneRunAheadHasItsLinesAppendedOnce) {
   ChangesBase b = base();
   EXPECT_TRUE(b.history_behind);
   EXPECT_TRUE(b.records_behind);
+  // The check, which holds no lock, reads the same completed commit.
+  ChangesBase unlocked;
+  read_changes_base_unlocked(
+      dir_, [](std::string_view) {}, &unlocked);
+  EXPECT_EQ(unlocked.state, b.state);
+  EXPECT_EQ(unlocked.history.run, 5u);
+  EXPECT_EQ(unlocked.history.lines.size(), 3u);
+  EXPECT_EQ(unlocked.records.lines.size(), 1u);
   std::string err;
   ASSERT_TRUE(complete_last_commit(dir_, b, &err)) << err;
   EXPECT_EQ(read(kHistoryFile),
