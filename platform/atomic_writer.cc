@@ -90,34 +90,81 @@ std::string temporary_name(std::int64_t pid, std::uint32_t n) {
 
 AtomicWriter::~AtomicWriter() { discard(); }
 
-bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode,
-                        std::string* err) {
-  discard();
+void AtomicWriter::start(const std::string& path, LineEnd line_end) {
+  path_ = path;
+  crlf_ = line_end == LineEnd::kCrLf || (line_end == LineEnd::kPlatform && kCrLfLineEnds);
+  error_ = 0;
+  used_ = 0;
+  finished_ = false;
+  unchanged_ = false;
+  if (!buffer_) buffer_.reset(new char[kBufferSize]);
+}
+
+// Makes the temporary for path_; 0 or an errno value.
+int AtomicWriter::create_temporary() {
   // The next N makes the name unique within the run; O_EXCL refuses a name that a killed run left
   // or another writer of this run holds.
   static constexpr unsigned kAttempts = 100;
   for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string temp = temp_name_for(path, attempt);
+    std::string temp = temp_name_for(path_, attempt);
     int error = 0;
-    int fd = create_new_file(temp, mode, &error);
+    int fd = create_new_file(temp, mode_, &error);
     if (fd >= 0) {
       fd_ = fd;
-      path_ = path;
       temp_path_ = std::move(temp);
-      crlf_ = line_end == LineEnd::kCrLf || (line_end == LineEnd::kPlatform && kCrLfLineEnds);
-      error_ = 0;
-      used_ = 0;
-      finished_ = false;
-      if (!buffer_) buffer_.reset(new char[kBufferSize]);
-      return true;
+      deferred_ = false;
+      return 0;
     }
-    if (error != EEXIST) {
-      if (err) *err = std::strerror(error);
-      return false;
-    }
+    if (error != EEXIST) return error;
   }
-  if (err) *err = std::strerror(EEXIST);
-  return false;
+  return EEXIST;
+}
+
+bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode,
+                        std::string* err) {
+  discard();
+  mode_ = mode;
+  path_ = path;
+  if (int error = create_temporary(); error != 0) {
+    if (err) *err = std::strerror(error);
+    return false;
+  }
+  start(path, line_end);
+  return true;
+}
+
+void AtomicWriter::open_unless_same(const std::string& path, LineEnd line_end, unsigned mode) {
+  discard();
+  mode_ = mode;
+  start(path, line_end);
+  deferred_ = true;
+}
+
+// Whether the target is a regular file of exactly the buffered bytes. The size tells most
+// changed files at once; otherwise the file is read in large blocks, up to one byte past the
+// size, so that a file that grew meanwhile is not taken for the same.
+bool AtomicWriter::target_holds_buffer() const {
+  int error = 0;
+  int fd = open_for_reading(path_, &error);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<std::uint64_t>(st.st_size) == used_;
+  char block[16 * 1024];
+  std::size_t compared = 0;
+  while (same) {
+    ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      same = n == 0 && compared == used_;
+      break;
+    }
+    const std::size_t got = static_cast<std::size_t>(n);
+    same = compared + got <= used_ && std::memcmp(block, buffer_.get() + compared, got) == 0;
+    compared += got;
+  }
+  ::close(fd);
+  return same;
 }
 
 bool AtomicWriter::open_in_place(const std::string& path, LineEnd line_end, unsigned mode,
@@ -166,6 +213,7 @@ void AtomicWriter::flush() {
     used_ = 0;
     return;
   }
+  if (deferred_ && error_ == 0) error_ = create_temporary();
   const char* data = buffer_.get();
   std::size_t left = used_;
   used_ = 0;
@@ -188,11 +236,24 @@ bool AtomicWriter::finish(std::string* err) {
     finished_ = true;
     return true;
   }
-  if (fd_ < 0) {
+  if (deferred_ && error_ == 0 && target_holds_buffer()) {
+    deferred_ = false;
+    unchanged_ = true;
+    used_ = 0;
+    finished_ = true;
+    return true;
+  }
+  if (fd_ < 0 && !deferred_) {
     if (err) *err = "not open";
     return false;
   }
   flush();
+  deferred_ = false;
+  if (fd_ < 0) {  // the temporary could not be made
+    finished_ = true;
+    if (err) *err = std::strerror(error_);
+    return false;
+  }
   if (error_ == 0) start_writeback(fd_);
   if (::close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
@@ -209,11 +270,14 @@ bool AtomicWriter::commit(std::string* err, OldVersionRemover* remover) {
     discard();
     return true;
   }
-  if (!finished_ && fd_ < 0) {
+  if (!finished_ && fd_ < 0 && !deferred_) {
     if (err) *err = "not open";
     return false;
   }
-  finish();
+  if (finish() && unchanged_) {
+    discard();
+    return true;
+  }
   bool old_left = false;
   if (error_ == 0) {
     error_ = remover ? put_in_place(temp_path_, path_, &old_left) : replace_file(temp_path_, path_);
@@ -221,7 +285,7 @@ bool AtomicWriter::commit(std::string* err, OldVersionRemover* remover) {
   finished_ = false;
   if (error_ != 0) {
     if (err) *err = std::strerror(error_);
-    ::unlink(temp_path_.c_str());
+    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
     temp_path_.clear();
     return false;
   }
@@ -234,6 +298,8 @@ void AtomicWriter::discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   discarding_ = false;
+  deferred_ = false;
+  unchanged_ = false;
   finished_ = false;
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
   temp_path_.clear();
@@ -360,10 +426,29 @@ bool AtomicBatch::open(AtomicWriter& writer, const std::string& path, LineEnd li
   return writer.open(path, line_end, mode, err);
 }
 
+bool AtomicBatch::open_unless_same(AtomicWriter& writer, const std::string& path, LineEnd line_end,
+                                   unsigned mode, std::string* err) {
+  if (dry_run_) return open(writer, path, line_end, mode, err);
+  std::string folder = folder_of(path);
+  if (std::find(writable_.begin(), writable_.end(), folder) == writable_.end()) {
+    if (int error = platform::foresee_new_file_in(folder); error != 0) {
+      if (err) *err = std::strerror(error);
+      return false;
+    }
+    writable_.push_back(std::move(folder));
+  }
+  writer.open_unless_same(path, line_end, mode);
+  return true;
+}
+
 bool AtomicBatch::add(AtomicWriter& writer, std::string name, std::string* err) {
   if (!writer.finish(err)) {
     writer.discard();
     return false;
+  }
+  if (writer.unchanged_) {
+    writer.discard();
+    return true;
   }
   if (writer.discarding_) {
     // Kept by a dry run for commit()'s look at the targets; it has no temporary.

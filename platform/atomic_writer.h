@@ -51,10 +51,19 @@ class AtomicWriter {
   /// the umask. Windows keeps no permission bits, only read-only or not.
   bool open_in_place(const std::string& path, LineEnd line_end = LineEnd::kPlatform,
                      unsigned mode = 0666, std::string* err = nullptr);
+  /// As open(), except that the temporary file is made only when the text outgrows the buffer,
+  /// or when finish() finds that it differs from the target's bytes: a text that fits in the
+  /// buffer and equals the target's leaves the target as it is, for the price of reading it
+  /// (sizes compared first), and unchanged() then says so. A temporary that cannot be made is
+  /// reported by the write or finish() that needed it.
+  void open_unless_same(const std::string& path, LineEnd line_end = LineEnd::kPlatform,
+                        unsigned mode = 0666);
   /// Opens without a file: everything written is dropped, and finish() and commit() succeed
   /// without touching any file. For a run that must write nothing.
   void open_discarding();
-  bool is_open() const { return fd_ >= 0 || discarding_; }
+  bool is_open() const { return fd_ >= 0 || discarding_ || deferred_; }
+  /// After finish(): the target already held the text, and commit() leaves it alone.
+  bool unchanged() const { return unchanged_; }
 
   void put(char c) {
     if (c == '\n' && crlf_) put_raw('\r');
@@ -81,12 +90,18 @@ class AtomicWriter {
     buffer_[used_++] = c;
   }
   void flush();
+  void start(const std::string& path, LineEnd line_end);
+  int create_temporary();
+  bool target_holds_buffer() const;
 
   friend class AtomicBatch;
 
   int fd_ = -1;
   bool discarding_ = false;
+  bool deferred_ = false;  // opened by open_unless_same(), no temporary made yet
+  bool unchanged_ = false;
   bool finished_ = false;
+  unsigned mode_ = 0666;
   bool crlf_ = false;
   int error_ = 0;  // first errno seen since open()
   std::string path_;
@@ -144,6 +159,13 @@ class AtomicBatch {
   /// Opens `writer` for `path` as AtomicWriter::open does, or discarding in a dry run.
   bool open(AtomicWriter& writer, const std::string& path, LineEnd line_end = LineEnd::kPlatform,
             unsigned mode = 0666, std::string* err = nullptr);
+  /// Opens `writer` for `path` as AtomicWriter::open_unless_same does: a file whose text its
+  /// target already holds does not join the batch, and its target is left as it is. Whether a
+  /// new file could be made in the target's folder is looked at now (once per folder), so that
+  /// a folder that takes no files fails here, as open() does.
+  bool open_unless_same(AtomicWriter& writer, const std::string& path,
+                        LineEnd line_end = LineEnd::kPlatform, unsigned mode = 0666,
+                        std::string* err = nullptr);
   /// Finishes `writer` and takes its complete temporary file into the batch under `name` (the
   /// caller's name for it in a message, as "page html/x.htm", given back by commit() on failure);
   /// the writer is closed and may be opened again. False on any error since the writer was opened;
@@ -180,6 +202,7 @@ class AtomicBatch {
   std::vector<Pending> pending_;
   std::vector<std::string> judged_;  // in a dry run: folders made, or named as failing, already
   std::vector<std::string> foreseen_;
+  std::vector<std::string> writable_;  // folders found to take new files
 };
 
 /// Whether an AtomicWriter could replace `path` now, foreseen without writing: 0, or the errno

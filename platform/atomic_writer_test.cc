@@ -432,6 +432,52 @@ TEST(OldVersionRemover, TargetsTakeTheNewTextAndNothingStays) {
   EXPECT_EQ(read_file(dir + "/p2.bak"), "new p2.bak");
 }
 
+// A file of the batch whose target already holds its bytes is left alone: no temporary, no
+// rename. Any difference (one byte, the length, no target) replaces it, and so does a text too
+// long for the buffer, which is never compared.
+TEST(AtomicBatch, AFileThatChangesNothingLeavesItsTargetAlone) {
+  const TestDir test_dir;
+  const std::string path = test_dir.path("p.htm");
+  const std::string big(AtomicWriter::kBufferSize + 1, 'b');
+  const struct {
+    const char* what;
+    std::string before;  // empty: no target
+    std::string text;
+    bool replaced;
+  } cases[] = {
+      {"same", "<p>same</p>", "<p>same</p>", false},
+      {"one byte", "<p>same</p>", "<p>sane</p>", true},
+      {"longer", "<p>same</p>", "<p>same</p>\n", true},
+      {"shorter", "<p>same</p>\n", "<p>same</p>", true},
+      {"no target", "", "<p>new</p>", true},
+      {"beyond the buffer", big, big, true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(path);
+    if (!c.before.empty()) write_file(path, c.before);
+    AtomicBatch batch;
+    AtomicWriter out;
+    ASSERT_TRUE(batch.open_unless_same(out, path, LineEnd::kAsWritten)) << c.what;
+    out.write(c.text);
+    // No temporary while the text fits in the buffer.
+    const std::size_t temporaries = c.text.size() > AtomicWriter::kBufferSize ? 1u : 0u;
+    EXPECT_EQ(entries(test_dir.root()).size(), (c.before.empty() ? 0u : 1u) + temporaries)
+        << c.what;
+    ASSERT_TRUE(batch.add(out, "p")) << c.what;
+    EXPECT_EQ(batch.size(), c.replaced ? 1u : 0u) << c.what;
+    ASSERT_TRUE(batch.commit()) << c.what;
+    EXPECT_EQ(read_file(path), c.text) << c.what;
+    EXPECT_EQ(entries(test_dir.root()).size(), 1u) << c.what;
+  }
+  // A folder that takes no files fails at open, as a writer that makes its temporary at once does.
+  AtomicBatch batch;
+  AtomicWriter out;
+  std::string err;
+  EXPECT_FALSE(
+      batch.open_unless_same(out, test_dir.path("no/such/p.htm"), LineEnd::kPlatform, 0666, &err));
+  EXPECT_FALSE(err.empty());
+}
+
 TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {
   const TestDir test_dir;
   const std::string& dir = test_dir.root();

@@ -21,7 +21,10 @@ bool PageFile::open(std::string* err) {
     *err = platform::cannot("read", "template " + template_name_, why);
     return false;
   }
-  if (!pages_.open(out_, dir_.path(page_name_), platform::LineEnd::kPlatform, 0666, &why)) {
+  // A page whose text is what the site already shows is left in place: most player pages, in a
+  // run where little changed.
+  if (!pages_.open_unless_same(out_, dir_.path(page_name_), platform::LineEnd::kPlatform, 0666,
+                               &why)) {
     *err = platform::cannot("create", "page " + page_name_, why);
     return false;
   }

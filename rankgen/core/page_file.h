@@ -1,7 +1,8 @@
 // One page being written from its template. Opens the template and a new version of the page,
 // attaches both to the run's expander, and on finish() copies the rest of the template and adds
 // the complete page to the run's batch of pages, which the run puts in place together once every
-// page of the site is complete. A page whose template is missing, cannot be created, or whose
+// page of the site is complete; a page whose text its file already holds (and that fits the
+// writer's buffer) is left as it is. A page whose template is missing, cannot be created, or whose
 // template has fewer substitution points than the page writes never joins the batch; the run then
 // stops, and every page of the site keeps its previous version.
 #ifndef RANKGEN_CORE_PAGE_FILE_H_

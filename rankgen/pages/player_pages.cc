@@ -115,7 +115,8 @@ bool write_player_page(const Standings& standings, int i, TemplateExpander& expa
   page.at_point().write_int(sum(p.timed_records.untied_count));
   write_difficulty_rows(page, p);
   write_stage_rows(page, standings, p, who.invalidated != 0);
-  write_date_stamp(page.at_point(), context.clock);
+  // No date: a page that says only what the standings say is the same from run to run until its
+  // player's figures change, and is then left in place (its file's time tells when it changed).
   return page.finish(err);
 }
 
