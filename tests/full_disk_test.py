@@ -56,7 +56,7 @@ def main():
     tmp = tempfile.mkdtemp(prefix="rankgen-full.")
     disk = os.path.join(tmp, "disk")
     os.mkdir(disk)
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=32m", "tmpfs", disk],
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64m", "tmpfs", disk],
                              stderr=subprocess.PIPE)
     if mounted.returncode != 0:
         shutil.rmtree(tmp)

@@ -5,10 +5,12 @@
 #include "platform/atomic_writer.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
+#include "rankgen/changes/story_of_history.h"
 #include "rankgen/core/template_expander.h"
 #include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
+#include "rankgen/pages/page_cells.h"
 #include "rankgen/pages/ranking_pages.h"
 #include "rankgen/standings/standings.h"
 #include "roster/roster_reader.h"
@@ -57,8 +59,15 @@ int run_rankgen(const RunOptions& options) {
       detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
   const ChangesRun changes_run{options.dir, options.messages, options.clock(), &pages};
   if (!record_changes(changes_run, changes, &err)) return fatal(options, err);
+  // The story of the records and the players, for the pictures: read once, after this run's
+  // changes are recorded, and only for a site that draws it.
+  Story story;
+  if (template_exists(options.dir, platform::kRecordsTemplate) ||
+      template_exists(options.dir, platform::kPlayerTemplate)) {
+    read_story(options.dir, table, &story);
+  }
   TemplateExpander expander(table.player_count());
-  const PageContext context{{expander, options.dir, pages}, options.clock};
+  const PageContext context{{expander, options.dir, pages}, options.clock, &story};
   if (!write_site_pages(standings, context, &err) ||
       !write_standings_exports(standings, options.dir, pages, options.clock, &err)) {
     return fatal(options, err);
