@@ -18,6 +18,11 @@ constexpr unsigned kShellScriptMode = 0777;
 // The command interpreter reads at most this many characters of a script line and loses the rest.
 constexpr std::size_t kLongestBatchLine = 8191;
 
+// Both scripts run unattended, so one dead host must not hold the whole job: each lynx call gives
+// up after these many seconds without a connection or without data (lynx's own default is five
+// hours).
+constexpr std::string_view kLynxTimeouts = "-connect_timeout=30 -read_timeout=60";
+
 // Why `url` cannot stand in a script command line, or empty when it can. Inside double quotes the
 // command interpreter still ends the argument at a double quote, and no quoting carries a control
 // byte intact; lynx would take an argument beginning with "-" for an option, so the roster could
@@ -32,7 +37,8 @@ std::string_view address_fault(std::string_view url) {
   return {};
 }
 
-// The player's line of tuk2.bat without its line end: lynx -source "ADDRESS" >..\lc\ID.htm.
+// The player's line of tuk2.bat without its line end:
+// lynx -source -connect_timeout=30 -read_timeout=60 "ADDRESS" >..\lc\ID.htm.
 // A batch file expands "%" even inside double quotes, so every "%" is doubled. Bytes 128 to 255
 // are written percent-encoded ("%%C8" reaches lynx as %C8): the command interpreter and lynx read
 // the script in different code pages, and percent-encoding is how an address carries such bytes.
@@ -45,7 +51,9 @@ std::string batch_line(const roster::PlayerRecord& player) {
   const std::size_t last_other = url.find_last_not_of('\\');
   const std::size_t trailing_backslashes =
       last_other == std::string_view::npos ? url.size() : url.size() - last_other - 1;
-  std::string line = "lynx -source \"";
+  std::string line = "lynx -source ";
+  line += kLynxTimeouts;
+  line += " \"";
   for (char c : url) {
     unsigned char u = static_cast<unsigned char>(c);
     if (c == '%') {
@@ -104,9 +112,6 @@ void write_batch_script(const roster::PlayerTable& table, platform::AtomicWriter
   out.write("cd ..\ntuk3.bat\n");
 }
 
-// The shell script runs unattended, so one dead host must not hold the whole job: each lynx call
-// gives up after these many seconds without a connection or without data.
-constexpr std::string_view kLynxTimeouts = "-connect_timeout=30 -read_timeout=60";
 // Pages fetched at a time: a long roster takes a fraction of the time one fetch after another
 // takes, without flooding the players' hosts or the operator's line.
 constexpr std::size_t kFetchLanes = 8;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -116,11 +117,11 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
       {entry("x$(id)", "X", "http://x/"), "entry 1 has page id \"x$(id)\""},
       // One character past the command interpreter's line limit, counted as written: each byte
       // of 128 and above takes four characters ("%%C8"), a "%" two.
-      {entry("l", "Long", std::string(8164, 'a')),
-       "player \"Long\" (page id \"l\") has a page address of 8164 bytes, which makes a "
+      {entry("l", "Long", std::string(8127, 'a')),
+       "player \"Long\" (page id \"l\") has a page address of 8127 bytes, which makes a "
        "tuk2.bat line of 8192 characters, beyond the command interpreter's limit of 8191"},
-      {entry("h", "High", std::string(2041, '\xC8')), "a tuk2.bat line of 8192 characters"},
-      {entry("p", "Pct", std::string(4080, '%') + "abcd"), "a tuk2.bat line of 8192 characters"},
+      {entry("h", "High", std::string(2031, '\xC8') + "abc"), "a tuk2.bat line of 8192 characters"},
+      {entry("p", "Pct", std::string(4061, '%') + "abcde"), "a tuk2.bat line of 8192 characters"},
       // Two players would fetch into one file, and the later one would read the other's times.
       {entry("amy", "Amy", "http://x/1") + entry("bo", "Bo", "http://x/2") +
            entry("amy", "Amy Two", "http://x/3"),
@@ -149,9 +150,10 @@ TEST_F(FetchScript, RefusedRosterLeavesTheScriptsAlone) {
   }
 }
 
-// "lynx -source "" >..\lc\l.htm" takes 28 characters around the address.
+// "lynx -source -connect_timeout=30 -read_timeout=60 "" >..\lc\l.htm" takes 65 characters
+// around the address.
 TEST_F(FetchScript, LineAtTheInterpretersLimitIsWritten) {
-  for (const std::string& url : {std::string(8163, 'a'), std::string(2040, '\xC8') + "abc"}) {
+  for (const std::string& url : {std::string(8126, 'a'), std::string(2031, '\xC8') + "ab"}) {
     write_file(path("roster.txt"), entry("l", "Long", url));
     ASSERT_EQ(run(), 0) << messages_;
     const std::string script = read_file(path("tuk2.bat"));
@@ -207,12 +209,13 @@ TEST_F(FetchScript, MakesThePageFolder) {
 // of a running writer and files that only look alike stay.
 TEST_F(FetchScript, ClearsTheTemporariesOfKilledRuns) {
   write_file(path("roster.txt"), entry("a", "A", "http://x/"));
-  const std::string dead = "2147483646";  // far above any pid the kernel hands out
-  const std::string live = std::to_string(platform::current_process_id());
-  const std::set<std::string> stale = {".tmp-" + dead + "-0", ".tmp-" + dead + "-17",
-                                       ".tuk2.bat.tmp-" + dead + "-0"};
-  const std::set<std::string> kept = {".tmp-" + live + "-3", ".tmp-" + dead + "-x",
-                                      "notes.tmp-" + dead + "-0", ".tmp-keep"};
+  const std::int64_t dead = 2147483646;  // far above any pid the kernel hands out
+  const std::set<std::string> stale = {platform::temporary_name(dead, 0),
+                                       platform::temporary_name(dead, 17)};
+  const std::set<std::string> kept = {platform::temporary_name(platform::current_process_id(), 3),
+                                      ".tmp-" + std::to_string(dead) + "-0",
+                                      ".tuk2.bat.tmp-" + std::to_string(dead) + "-0",
+                                      ".notes.tmp-2024-12", ".tmp-keep"};
   for (const std::string& name : stale) write_file(path(name), "stale");
   for (const std::string& name : kept) write_file(path(name), "keep");
   ASSERT_EQ(run(), 0) << messages_;
@@ -227,7 +230,8 @@ TEST_F(FetchScript, ClearsTheTemporariesOfKilledRuns) {
 // run a command or redirect output, and tuk3.sh runs once every fetch has ended.
 TEST_F(FetchScript, ShellScriptPassesEveryAddressUnchanged) {
   if (!kWritesShellScript) {
-    GTEST_SKIP() << "runs tuk2.sh, which needs a POSIX shell (tuk2.bat is run under the Windows "
+    GTEST_SKIP() << platform::kNotOnThisSystem
+                 << "runs tuk2.sh, which needs a POSIX shell (tuk2.bat is run under the Windows "
                     "command interpreter by the whole-job test)";
   }
   const std::vector<std::string> addresses = {"http://example.org/a%20b?x=1&y=2",
@@ -342,7 +346,8 @@ TEST_F(FetchScript, CommandLine) {
   EXPECT_EQ(run_program(root_, "", &out), 0) << out;
   EXPECT_EQ(out, "");
   EXPECT_EQ(read_file(path("tuk2.bat")),
-            "cd lynx\r\nlynx -source \"http://x/\" >..\\lc\\a.htm\r\n"
+            "cd lynx\r\nlynx -source -connect_timeout=30 -read_timeout=60 \"http://x/\" "
+            ">..\\lc\\a.htm\r\n"
             "cd ..\r\ntuk3.bat\r\n");
 }
 

@@ -23,43 +23,53 @@
 namespace platform {
 namespace {
 
-constexpr char kTempMark[] = ".tmp-";
+// The check that ends a temporary's name: four hex digits of a hash of its process id and number,
+// so that only a name this writer made reads as one (an operator's ".notes.tmp-2024-12" or
+// ".tmp-1-2" does not).
+std::uint32_t name_check(std::int64_t pid, std::uint32_t n) {
+  std::uint64_t v = static_cast<std::uint64_t>(pid) * 0x9E3779B97F4A7C15u ^ n;
+  v = (v ^ (v >> 29)) * 0xBF58476D1CE4E5B9u;
+  return static_cast<std::uint32_t>(v >> 48);
+}
 
-// The temporary name is short and of one fixed form, ".tmp-PID-N" in the target's directory
-// (the rename must stay within one file system), so that it fits wherever the target's own name
-// fits, also a target that uses all the bytes a name may hold. N starts from a hash of the
-// target's name, so that the files one run holds open in one directory rarely meet; O_EXCL and
-// the next N settle it when they do.
+// N starts from a hash of the target's name, so that the files one run holds open in one
+// directory rarely meet; O_EXCL and the next N settle it when they do.
 std::string temp_name_for(const std::string& path, unsigned attempt) {
   std::size_t slash = path.find_last_of(kPathSeparators);
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string_view base = std::string_view(path).substr(dir.size());
   std::uint32_t n = 2166136261u;  // FNV-1a
   for (char c : base) n = (n ^ static_cast<unsigned char>(c)) * 16777619u;
-  char name[48];
-  std::snprintf(name, sizeof name, "%s%lld-%lu", kTempMark,
-                static_cast<long long>(current_process_id()),
-                static_cast<unsigned long>(static_cast<std::uint32_t>(n + attempt)));
-  return dir + name;
+  return dir + temporary_name(current_process_id(), n + attempt);
 }
 
-// True when `name` is a writer's temporary: "." and then anything, ending in ".tmp-PID-N" with
-// PID and N decimal ("anything" is empty in the names written now; longer ones,
-// ".TARGET.tmp-PID-N", are left by earlier versions). *pid is then the writer's process id.
+// True when `name` is exactly a name that temporary_name() gives; *pid is then its process id.
 bool is_temporary_name(std::string_view name, std::int64_t* pid) {
-  std::size_t mark = name.rfind(kTempMark);
-  if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos) return false;
-  std::size_t i = mark + sizeof kTempMark - 1;
-  *pid = 0;
-  for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && *pid < std::int64_t{1} << 40; ++i) {
-    *pid = *pid * 10 + (name[i] - '0');
+  constexpr std::string_view kMark = ".tmp-";
+  if (name.size() > 40 || name.substr(0, kMark.size()) != kMark) return false;
+  std::string_view rest = name.substr(kMark.size());
+  std::uint64_t numbers[2] = {0, 0};
+  for (std::uint64_t& value : numbers) {
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (ec != std::errc() || end == rest.data() || *end != '-') return false;
+    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()) + 1);
   }
-  if (i >= name.size() || name[i] != '-' || *pid <= 0) return false;
-  std::string_view n = name.substr(i + 1);
-  return !n.empty() && n.find_first_not_of("0123456789") == std::string_view::npos;
+  if (numbers[0] == 0 || numbers[0] > (std::uint64_t{1} << 40) || numbers[1] > 0xFFFFFFFFu) {
+    return false;
+  }
+  *pid = static_cast<std::int64_t>(numbers[0]);
+  // Rebuilt and compared whole: leading zeros, a sign or another check do not pass.
+  return name == temporary_name(*pid, static_cast<std::uint32_t>(numbers[1]));
 }
 
 }  // namespace
+
+std::string temporary_name(std::int64_t pid, std::uint32_t n) {
+  char name[48];
+  std::snprintf(name, sizeof name, ".tmp-%lld-%lu-%04x", static_cast<long long>(pid),
+                static_cast<unsigned long>(n), static_cast<unsigned>(name_check(pid, n)));
+  return name;
+}
 
 AtomicWriter::~AtomicWriter() { discard(); }
 
@@ -77,7 +87,7 @@ bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode
       fd_ = fd;
       path_ = path;
       temp_path_ = std::move(temp);
-      crlf_ = line_end == LineEnd::kCrLf || kCrLfLineEnds;
+      crlf_ = line_end == LineEnd::kCrLf || (line_end == LineEnd::kPlatform && kCrLfLineEnds);
       error_ = 0;
       used_ = 0;
       finished_ = false;
@@ -325,7 +335,7 @@ void AtomicBatch::discard() {
 }
 
 bool file_holds_text(const std::string& path, std::string_view text, LineEnd line_end) {
-  bool crlf = line_end == LineEnd::kCrLf || kCrLfLineEnds;
+  bool crlf = line_end == LineEnd::kCrLf || (line_end == LineEnd::kPlatform && kCrLfLineEnds);
   // The bytes as a writer puts them, line ends included, with room for the one byte past them
   // that tells a longer file.
   constexpr std::size_t kLongest = 2 * 4096 + 1;

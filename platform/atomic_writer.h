@@ -1,9 +1,9 @@
 // Writing a text file so that it is replaced whole or not at all. The text is built under a
 // temporary name in the target's own directory and renamed over the target by commit(): a reader,
 // a later run, or a run killed half way sees either the old file or the new one, never a part.
-// Temporary files are hidden and short (".tmp-PID-N"), so that nothing that looks for pages or
-// saved times trips on one left by a killed run, and so that one fits wherever its target's name
-// fits.
+// Temporary files are hidden and short (".tmp-PID-N-CCCC", temporary_name()), so that nothing
+// that looks for pages or saved times trips on one left by a killed run, and so that one fits
+// wherever its target's name fits.
 //
 // Line feeds written become the platform's line end (a line feed on POSIX) or, for scripts of the
 // DOS command interpreter, always carriage return and line feed. Output is buffered in large
@@ -20,7 +20,9 @@
 
 namespace platform {
 
-enum class LineEnd { kPlatform, kCrLf };
+/// What a line feed written becomes: the platform's line end, always carriage return and line feed,
+/// or (kAsWritten, for files published byte for byte) itself.
+enum class LineEnd { kPlatform, kCrLf, kAsWritten };
 
 class AtomicWriter {
  public:
@@ -158,9 +160,14 @@ class AtomicBatch {
 bool file_holds_text(const std::string& path, std::string_view text,
                      LineEnd line_end = LineEnd::kPlatform);
 
+/// The name of temporary number `n` of the writers of process `pid`: ".tmp-PID-N-CCCC", PID and N
+/// decimal, CCCC four lower-case hex digits of a hash of both. No other name is ever taken for a
+/// temporary.
+std::string temporary_name(std::int64_t pid, std::uint32_t n);
+
 /// Removes from directory `dir` the temporary files that writers of processes no longer running
-/// left behind (a run that was killed): hidden names ending in ".tmp-PID-N", PID and N decimal.
-/// Files of running processes and all other files stay.
+/// left behind (a run that was killed): exactly the names temporary_name() gives, check included.
+/// Files of running processes and all other files (an operator's ".notes.tmp-2024-12") stay.
 void remove_stale_temporaries(const std::string& dir);
 
 /// Creates directory `path` unless it exists. False when it cannot be made; *err says why.

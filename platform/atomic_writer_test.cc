@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,29 +160,38 @@ TEST(AtomicWriter, MissingDirectoryIsAnError) {
   EXPECT_FALSE(out.commit(&err));
 }
 
+// Only the names a writer makes are ever removed: an operator's file that merely looks like one
+// (a ".tmp-" in its name, numbers after it, a check of another name) stays.
 TEST(AtomicWriter, TemporariesOfDeadProcessesAreRemoved) {
   const TestDir test_dir;
   const std::string& dir = test_dir.root();
   // pid 2^31-2 is far above any pid the kernel hands out, so it is never running.
-  const std::string dead = std::to_string(2147483646);
-  const std::string live = std::to_string(current_process_id());
+  const std::int64_t dead_pid = 2147483646;
+  const std::string dead = std::to_string(dead_pid);
+  const std::string ours = temporary_name(dead_pid, 0);
+  const std::string check = ours.substr(ours.rfind('-'));  // "-CCCC"
   const struct {
     std::string name;
     bool removed;
   } cases[] = {
-      {".tmp-" + dead + "-0", true},
-      {".tmp-" + dead + "-4294967295", true},
-      {".page.htm.tmp-" + dead + "-0", true},  // the longer form of earlier versions
-      {".tmp-" + live + "-7", false},
-      {".page.htm.tmp-" + live + "-7", false},
+      {ours, true},
+      {temporary_name(dead_pid, 4294967295u), true},
+      {temporary_name(1, 17), !process_running(1)},
+      {temporary_name(current_process_id(), 7), false},  // a running writer's
+      {".tmp-" + dead + "-0", false},                    // no check
+      {".tmp-" + dead + "-1" + check, false},            // the check of another number
+      {".tmp-" + dead + "-00" + check, false},
+      {".tmp-0" + dead + "-0" + check, false},
+      {".tmp-+" + dead + "-0" + check, false},
+      {ours + "x", false},
+      {ours + ".bak", false},
+      {"x" + ours, false},
+      {".page.htm" + ours, false},  // the longer form of earlier versions
+      {".notes.tmp-2024-12", false},
+      {".draft.tmp-1999-1", false},
+      {".tmp-2024-12", false},
       {".tmp-notours", false},
-      {".tmp-" + dead, false},
-      {".tmp-" + dead + "-", false},
-      {".tmp-" + dead + "-1x", false},
-      {".tmp-" + dead + "-1.bak", false},
       {".tmp--1", false},
-      {"tmp-" + dead + "-0", false},
-      {"x.tmp-" + dead + "-0", false},
       {"page.htm", false},
   };
   for (const auto& c : cases) write_file(dir + "/" + c.name, "x");
@@ -192,6 +202,20 @@ TEST(AtomicWriter, TemporariesOfDeadProcessesAreRemoved) {
     kept += !c.removed;
   }
   EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kept));
+}
+
+// What a writer leaves behind when it is killed is a name the cleanup knows.
+TEST(AtomicWriter, ATemporaryIsNamedAsTheCleanupKnowsIt) {
+  const TestDir test_dir;
+  AtomicWriter out;
+  ASSERT_TRUE(out.open(test_dir.path("page.htm")));
+  const std::set<std::string> names = entries(test_dir.root());
+  ASSERT_EQ(names.size(), 1u);
+  const std::string& name = *names.begin();
+  const std::string prefix = ".tmp-" + std::to_string(current_process_id()) + "-";
+  ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
+  const std::string n = name.substr(prefix.size(), name.rfind('-') - prefix.size());
+  EXPECT_EQ(name, temporary_name(current_process_id(), std::stoul(n)));
 }
 
 // The temporary file must fit wherever its target fits, also beside a target whose name takes all
@@ -220,7 +244,8 @@ TEST(AtomicWriter, TemporaryNameFitsBesideTheLongestTarget) {
 // replacing it wait until it is free, and fail as usual when it stays held.
 TEST(HeldFile, IsReadAndReplacedOnceTheOtherProgramLetsGo) {
 #ifndef _WIN32
-  GTEST_SKIP() << "only Windows keeps a file that is open elsewhere from being opened or replaced";
+  GTEST_SKIP() << kNotOnThisSystem
+               << "only Windows keeps a file that is open elsewhere from being opened or replaced";
 #else
   const TestDir test_dir;
   const std::string path = test_dir.path("p.bak");

@@ -24,6 +24,11 @@
 
 namespace platform {
 
+/// The start of the reason of a test skipped because the system it runs on cannot stage what it
+/// tests (a Windows-only behaviour on POSIX, a named pipe on Windows):
+/// GTEST_SKIP() << kNotOnThisSystem << "why". Under CI every other skip fails the run.
+inline constexpr char kNotOnThisSystem[] = "not on this system: ";
+
 /// Removes `dir` and everything below it. Folders a test made read-only are made writable
 /// first, so that their entries can go too. Errors are ignored: it is only tidying up.
 inline void remove_test_dir(const std::string& dir) {

@@ -150,7 +150,7 @@ TEST(TextReader, LongLineIsReadWhole) {
 
 TEST(TextReader, NamedPipeIsNotRead) {
 #ifdef _WIN32
-  GTEST_SKIP() << "Windows has no named pipe that stands in a folder as a file";
+  GTEST_SKIP() << kNotOnThisSystem << "Windows has no named pipe that stands in a folder as a file";
 #else
   // A named pipe would block the run.
   const TestDir test_dir;

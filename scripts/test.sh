@@ -3,8 +3,11 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build-test}
+# Everything a test needs is installed before the first test starts: no test installs anything.
 "$top/scripts/ensure-packages.sh" cmake g++ ninja-build libgtest-dev python3 python3-jsonschema \
-  lynx tidy
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRANKGEN_WERROR=ON >/dev/null
+  python3-feedparser lynx tidy
+"$top/scripts/ensure-browser-tools.sh"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRANKGEN_WERROR=ON \
+  -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+"$top/scripts/run-ctest.sh" "$build"

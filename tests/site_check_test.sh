@@ -11,7 +11,7 @@ build=$1
 src=$2
 check=${3:-html}
 if [ "$check" != html ] && [ ! -d "$src/tests/browser/node_modules" ]; then
-  echo "run scripts/ensure-browser-tools.sh first (the browser_tools test does)"
+  echo "run scripts/ensure-browser-tools.sh first (scripts/test.sh does)"
   exit 1
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/rankgen-site.XXXXXX")

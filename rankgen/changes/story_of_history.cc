@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/text_reader.h"
-#include "platform/utf8.h"
-
 namespace rankgen {
 namespace {
 
@@ -75,39 +72,14 @@ void add_player_step(const HistoryEntry& e, int player, Story* out) {
   out->players[static_cast<std::size_t>(player)].push_back(std::move(step));
 }
 
-// The entries of a history file with the given signature, oldest first. False, with nothing,
-// when the file is missing, unreadable or not ours.
-bool read_entries(const std::string& path, std::string_view signature, History* out) {
+// Reads a file of the history's grammar silently. False when it is missing, unreadable or not
+// ours: it then tells nothing.
+bool read_entries(const platform::WorkDir& dir, const HistoryFormat& format, History* out) {
+  read_history(
+      dir.path(format.file), out, [](std::string_view) {}, format);
+  if (!out->foreign && out->found) return true;
   *out = History();
-  platform::TextReader in;
-  in.keep_ctrl_z();
-  std::string why;
-  if (!in.open(path, &why)) return false;
-  std::string line;
-  bool ended_by_line_feed;
-  bool first = true;
-  bool ours = false;
-  HistoryLine h;
-  while (in.read_line(&line, &ended_by_line_feed)) {
-    if (first) {
-      first = false;
-      platform::drop_byte_order_mark(line);
-      // The records file's signature carries more after its version.
-      ours = line == signature || line.starts_with(std::string(signature) + " ");
-      if (!ours) break;
-      continue;
-    }
-    if (!line.empty() && line[0] != '#' && parse_history_line(line, &h.read, &why)) {
-      h.entry = true;
-      out->lines.push_back(std::move(h));
-      h = HistoryLine();
-    }
-  }
-  if (!ours || in.failed()) {
-    *out = History();
-    return false;
-  }
-  return true;
+  return false;
 }
 
 std::vector<const HistoryEntry*> entries_of(const History& history) {
@@ -154,8 +126,8 @@ void tell_story(const std::vector<const HistoryEntry*>& record_lines,
 void read_story(const platform::WorkDir& dir, const roster::PlayerTable& table, Story* out) {
   History records;
   History changes;
-  const bool has_records = read_entries(dir.path(kRecordsFile), kRecordsSignature, &records);
-  read_entries(dir.path(kHistoryFile), kHistorySignature, &changes);
+  const bool has_records = read_entries(dir, kRecordsStory, &records);
+  read_entries(dir, kChangesHistory, &changes);
   const std::vector<const HistoryEntry*> change_entries = entries_of(changes);
   // Without a records file of ours, the newest history holds the only record lines there are.
   tell_story(has_records ? entries_of(records) : change_entries, change_entries, table, out);

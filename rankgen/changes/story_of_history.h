@@ -17,6 +17,9 @@ namespace rankgen {
 
 inline constexpr std::string_view kRecordsFile = "records.txt";
 inline constexpr std::string_view kRecordsSignature = "# rankgen records v1";
+/// The records file as the history's reader reads it; it keeps every line.
+inline constexpr HistoryFormat kRecordsStory{kRecordsFile, kRecordsSignature, "the records' story",
+                                             0};
 
 /// The story of `record_lines` (the record lines, oldest first) and `other_lines` (the new and
 /// better times, oldest first; record lines among them are passed over) for the players of

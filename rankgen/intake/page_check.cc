@@ -61,13 +61,11 @@ std::string names_of(const std::vector<int>& players, const roster::PlayerTable&
 
 class PageChecker {
  public:
-  PageChecker(roster::PlayerTable& table, int index, const PageSource& source, PageText& text,
-              int address_line)
+  PageChecker(roster::PlayerTable& table, int index, const PageSource& source, PageText& text)
       : table_(table),
         player_(table[index]),
         source_(source),
         text_(text),
-        address_line_(address_line),
         file_(platform::player_page_name(player_.page_id)) {}
 
   PageCheck run() {
@@ -77,7 +75,7 @@ class PageChecker {
       if (roster::has_page_url(player_)) fail(0, missing_page_text());
       return std::move(check_);
     }
-    scan_page_source(source_.text, text_);
+    scan_end_ = scan_page_source(source_.text, text_);
     const std::string_view text = text_.view();
     const PageDetail reading = read_page_details(text, player_);
     check_.reads_well = reading.stages_found == roster::kStageCount;
@@ -104,13 +102,22 @@ class PageChecker {
     if (!scratch_) scratch_ = std::make_unique<PageText>(text_.capacity());
     return source_line_of(source_.text, text_offset, *scratch_);
   }
+  // The line the page file ends on (a line feed at the very end ends the line before it).
+  int last_line() const {
+    std::string_view text = source_.text;
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  }
   std::string stage(int s) const { return "'" + std::string(roster::stage_names[s]) + "'"; }
 
   std::string missing_page_text() const {
     std::string text = "the page " + source_.why;
     if (player_.page_url.empty()) {
       text += "; the roster gives an empty page address";
-      if (address_line_ > 0) text += " (roster.txt line " + std::to_string(address_line_) + ")";
+      // The address is the entry's fifth line.
+      if (player_.roster_line > 0) {
+        text += " (roster.txt line " + std::to_string(player_.roster_line + 4) + ")";
+      }
       text += ": write \"---\" there for a player without a page";
     }
     return text;
@@ -119,6 +126,12 @@ class PageChecker {
   void explain_failure(const PageDetail& reading, std::string_view text) {
     if (source_.text.empty()) return fail(0, "the page is empty");
     if (text.empty()) {
+      if (scan_end_ == ScanEnd::kInsideTable) {
+        return fail(last_line(),
+                    "the page ends inside a table, before its \"</table>\": a "
+                    "download cut short, whose last row may hold cut times; the run "
+                    "reads no time of it (fetch the page again)");
+      }
       if (!holds_table(source_.text)) return fail(0, "the page holds no table");
       // The scan can only reach its capacity on a page at least that long; a table without any
       // text in it ("<table</table>") is the one other way to an empty text.
@@ -274,9 +287,9 @@ class PageChecker {
   roster::PlayerRecord& player_;
   const PageSource& source_;
   PageText& text_;
-  int address_line_;
   std::string file_;
   std::unique_ptr<PageText> scratch_;
+  ScanEnd scan_end_ = ScanEnd::kComplete;
   PageCheck check_;
 };
 
@@ -309,8 +322,8 @@ PageSource read_page_source(const roster::PlayerRecord& player, const platform::
 }
 
 PageCheck check_page(roster::PlayerTable& table, int index, const PageSource& source,
-                     PageText& text, int address_line) {
-  return PageChecker(table, index, source, text, address_line).run();
+                     PageText& text) {
+  return PageChecker(table, index, source, text).run();
 }
 
 int source_line_of(std::string_view source, std::size_t offset, PageText& scratch) {
@@ -329,7 +342,7 @@ int source_line_of(std::string_view source, std::size_t offset, PageText& scratc
   std::size_t hi = ends.size() - 1;
   while (lo < hi) {
     std::size_t mid = lo + (hi - lo) / 2;
-    scan_page_source(source.substr(0, ends[mid]), scratch);
+    scan_page_prefix(source.substr(0, ends[mid]), scratch);
     if (static_cast<std::size_t>(scratch.length()) > offset) {
       hi = mid;
     } else {

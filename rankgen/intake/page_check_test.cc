@@ -38,6 +38,7 @@ class PageCheckTest : public ::testing::Test {
       p.page_id = "p";
       p.display_name = name;
       p.page_url = "http://example.org/";
+      p.roster_line = 1;
     }
     table_[0].is_moderator = 1;
   }
@@ -53,7 +54,7 @@ class PageCheckTest : public ::testing::Test {
     }
     PageText text(capacity);
     for (roster::PlayerRecord& p : table_.records) p.invalidated = 0;
-    last_ = check_page(table_, 0, page_source, text, 5);
+    last_ = check_page(table_, 0, page_source, text);
     std::vector<std::string> lines;
     for (const Finding& f : last_.findings) {
       static const char* const kKinds[] = {"FAILED", "UNUSED", "STOP",
@@ -90,6 +91,10 @@ TEST_F(PageCheckTest, WhyAPageFails) {
       {"", 1000000, "FAILED 0: the page is empty"},
       {"<p>Dam 1:00 1:01 1:02</p>\n", 1000000, "FAILED 0: the page holds no table"},
       {"<TABLE</table>", 1000000, "FAILED 0: the page's tables hold no text"},
+      // Cut inside the closing tag, which stands on line 22.
+      {page().substr(0, page().size() - 4), 1000000,
+       "FAILED 22: the page ends inside a table, before its \"</table>\": a download cut short, "
+       "whose last row may hold cut times; the run reads no time of it (fetch the page again)"},
       {page(), 200,
        "FAILED 0: the page is too large: the run reads at most 200 characters of its tables and "
        "of the text before and between them"},
@@ -193,7 +198,8 @@ TEST_F(PageCheckTest, ReadingsAPersonWouldDoubt) {
 }
 
 TEST_F(PageCheckTest, ASecondTimesTableIsNeverRead) {
-  const std::string second = "<h3>Secret Agent</h3>\n<table>\n<tr><td>Dam</td><td>1:08</td></tr>\n";
+  const std::string second =
+      "<h3>Secret Agent</h3>\n<table>\n<tr><td>Dam</td><td>1:08</td></tr>\n</table>\n";
   EXPECT_EQ(check(page({}, second)),
             Lines{"DOUBT 25: a second times table is never read: its rows (\"dam 1:08\") come "
                   "after the 'Egypt' row that ends the reading"});

@@ -39,6 +39,7 @@ struct Scan {
   int length = 0;  // the write position: kept text plus what the current stretch holds
   int mark = 0;
   ScanState state = ScanState::kOutsideTable;
+  bool keep_open_table = false;        // the text of a table still open at the end is kept
   std::size_t table_open_matched = 0;  // characters of "<table" seen so far, outside a table
   char tag_head[kTagHeadSize] = {};    // the first characters of the current tag, lower case
   std::size_t tag_head_length = 0;
@@ -316,15 +317,21 @@ constexpr StateHandler kHandlers[] = {
 // Every state but kDone, the last, has its handler.
 static_assert(std::size(kHandlers) == static_cast<std::size_t>(ScanState::kDone));
 
-void finish_scan(Scan& s) {
-  if (s.state == ScanState::kDone) return;
+// A page that ends inside a table (in its text, a tag or a bracketed remark) is a download cut
+// short: its last row may stop after any time of it, and a cut time reads as a time (1:19 cut
+// to 1:1 becomes a one-second record). So it gives no text at all, as a page without a table
+// does, and its reading fails; only a prefix scanned for a position keeps that text.
+ScanEnd finish_scan(Scan& s) {
+  if (s.state == ScanState::kDone) return ScanEnd::kGivenUp;
   if (s.length >= s.capacity) {
     give_up(s);
-    return;
+    return ScanEnd::kGivenUp;
   }
+  ScanEnd end = ScanEnd::kInsideTable;
   switch (s.state) {
     case ScanState::kOutsideTable:
       s.length = s.mark;
+      end = ScanEnd::kComplete;
       break;
     case ScanState::kInTag:
       close_tag(s);
@@ -336,23 +343,29 @@ void finish_scan(Scan& s) {
     case ScanState::kDone:
       break;
   }
+  if (end == ScanEnd::kInsideTable && !s.keep_open_table) {
+    s.length = 0;
+    return end;
+  }
   if (s.length > 0 && is_white(s.text[s.length - 1])) --s.length;
+  return end;
 }
 
-}  // namespace
-
-void scan_page_reader(platform::TextReader& reader, PageText& text, platform::ByteSearch how) {
+ScanEnd scan(platform::TextReader& reader, PageText& text, platform::ByteSearch how,
+             bool keep_open_table) {
   Scan s;
   s.how = how;
+  s.keep_open_table = keep_open_table;
   s.text = text.buffer();
   s.capacity = text.capacity();
+  ScanEnd end = ScanEnd::kGivenUp;
   while (s.state != ScanState::kDone) {
     std::string_view block = reader.next_block();
     if (block.empty()) {
       if (reader.failed()) {
         give_up(s);
       } else {
-        finish_scan(s);
+        end = finish_scan(s);
       }
       break;
     }
@@ -361,21 +374,35 @@ void scan_page_reader(platform::TextReader& reader, PageText& text, platform::By
     }
   }
   text.set_length(s.length);
+  return end;
 }
 
-void scan_page_source(std::string_view source, PageText& text, platform::ByteSearch how) {
+}  // namespace
+
+ScanEnd scan_page_reader(platform::TextReader& reader, PageText& text, platform::ByteSearch how) {
+  return scan(reader, text, how, false);
+}
+
+ScanEnd scan_page_source(std::string_view source, PageText& text, platform::ByteSearch how) {
   platform::TextReader reader;
   reader.open_memory(source);
-  scan_page_reader(reader, text, how);
+  return scan(reader, text, how, false);
 }
 
-void scan_page(const roster::PlayerRecord& player, const platform::WorkDir& dir, PageText& text) {
+void scan_page_prefix(std::string_view prefix, PageText& text) {
+  platform::TextReader reader;
+  reader.open_memory(prefix);
+  scan(reader, text, platform::kDefaultByteSearch, true);
+}
+
+ScanEnd scan_page(const roster::PlayerRecord& player, const platform::WorkDir& dir,
+                  PageText& text) {
   platform::TextReader reader;
   if (!reader.open(dir.path(platform::player_page_name(player.page_id)))) {
     text.clear();
-    return;
+    return ScanEnd::kGivenUp;
   }
-  scan_page_reader(reader, text);
+  return scan_page_reader(reader, text);
 }
 
 }  // namespace rankgen

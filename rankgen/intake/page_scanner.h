@@ -8,7 +8,9 @@
 // The page is read once, front to back, in large blocks, into the PageText the caller owns. What
 // the scan holds at any moment (the text kept so far plus the tag, bracketed remark or stretch
 // before the next table being read) counts against the PageText's capacity; a page that reaches
-// it yields the empty text. Any byte sequence yields some text.
+// it yields the empty text. A page that ends inside a table (in its text, a tag or a bracketed
+// remark) was cut short and yields the empty text too; a page whose tables are all closed reads
+// as if that rule did not exist. Any byte sequence yields some text.
 #ifndef RANKGEN_INTAKE_PAGE_SCANNER_H_
 #define RANKGEN_INTAKE_PAGE_SCANNER_H_
 
@@ -22,19 +24,32 @@
 
 namespace rankgen {
 
-/// Scans the player's page `dir`/lc/ID.htm into *text. A page that cannot be opened or read, or
-/// that reaches the capacity, leaves the empty text; there is no other failure and no message.
-void scan_page(const roster::PlayerRecord& player, const platform::WorkDir& dir, PageText& text);
+/// How a scan ended, for a caller that says why a page gave no text.
+enum class ScanEnd {
+  kComplete,     // outside every table: the text is the page's
+  kInsideTable,  // the page ends inside a table, a download cut short: the text is empty
+  kGivenUp,      // the page cannot be opened or read, or reaches the capacity: the text is empty
+};
+
+/// Scans the player's page `dir`/lc/ID.htm into *text. A page that cannot be opened or read, that
+/// reaches the capacity or that ends inside a table leaves the empty text; there is no message.
+ScanEnd scan_page(const roster::PlayerRecord& player, const platform::WorkDir& dir, PageText& text);
 
 /// Scans the page source `source` (read with the rules of every text file: carriage returns
 /// dropped, a Ctrl-Z byte ends it) into *text. For tests and fuzzing, which also pick the way
 /// of searching (both ways give the same text).
-void scan_page_source(std::string_view source, PageText& text,
-                      platform::ByteSearch how = platform::kDefaultByteSearch);
+ScanEnd scan_page_source(std::string_view source, PageText& text,
+                         platform::ByteSearch how = platform::kDefaultByteSearch);
 
 /// Scans what `reader` yields up to its end into *text; a read error leaves the empty text.
-void scan_page_reader(platform::TextReader& reader, PageText& text,
-                      platform::ByteSearch how = platform::kDefaultByteSearch);
+ScanEnd scan_page_reader(platform::TextReader& reader, PageText& text,
+                         platform::ByteSearch how = platform::kDefaultByteSearch);
+
+/// Scans the first bytes of a page as scan_page_source does, but keeps the text of a table that
+/// is still open at their end, so that the text of every prefix of a page is a prefix of the
+/// page's text (when the page itself reads): for finding where in the file a character of the
+/// text comes from.
+void scan_page_prefix(std::string_view prefix, PageText& text);
 
 }  // namespace rankgen
 

@@ -36,7 +36,7 @@ TEST(ScanPage, ReducesTablesToLines) {
       {"<table><tr><td>Dam</td></tr></table>", ">\ndam"},
       {"before<table><td>in</td></table>between<table><td>two</table>after", "> in > two"},
       {"<tables><td>x</table>", "s> x"},
-      {"<ta\rble><td>x", "> x"},
+      {"<ta\rble><td>x</table>", "> x"},
       // Only "</table>" exactly ends a table; any other tag is a break.
       {"<table><td>a</TABLE ><td>b</table>", "> a b"},
       {"<table><track><td>x<br>y<a href=\"z\">w</a></table>", ">\nx y w"},
@@ -58,12 +58,19 @@ TEST(ScanPage, ReducesTablesToLines) {
       {"<table><td>1.23 1`23</table>", "> 1:23 1:23"},
       {"<table><td>Dam (PAL) 1:05</table>", "> dam 1:05"},
       {"<table><td>Dam (a<b>c) 1:05</table>", "> dam 1:05"},
-      {"<table><td>Dam (PAL 1:05</td></tr><td>more</table>", "> dam"},
-      {"<table><td>1:00\0322:00</table>", "> 1:00"},  // \032 is Ctrl-Z
+      {"<table><td>Dam (PAL 1:05</td></tr><td>more</table>", ""},  // ends in the bracket
+      {"<table><td>1:00</table>\0322:00", "> 1:00"},               // \032 is Ctrl-Z
+      {"<table><td>1:00\0322:00</table>", ""},
       {"<table><td>\xC4Z\xE9</table>", "> \xC4z\xE9"},
       {std::string("<table><td>a\0b</table>", 22), std::string("> a\0b", 5)},
-      {"<table><td>x<td", "> x"},
-      {"<table><td>x</tab", "> x"},
+      // A page that ends inside a table (its text, a tag, a remark) was cut short: no text.
+      {"<table><td>x", ""},
+      {"<table><td>x<td", ""},
+      {"<table><td>x</tab", ""},
+      {"<table><td>x</table", ""},
+      {"<table><td>x(1:05", ""},
+      {"<table><td>x</table><tabl", "> x"},
+      {"<table><td>x</table><table>", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(scan(c.source), c.text) << c.source;
 }
@@ -78,18 +85,20 @@ TEST(ScanPage, GivesUpAtTheCapacity) {
     std::string below, at;
   };
   const Limit limits[] = {
-      {"kept text", "<table>" + std::string(cap - 2, 'x'), "<table>" + std::string(cap - 1, 'x')},
+      // The closing tag's "</table" is held until its ">" is read.
+      {"kept text", "<table>" + std::string(cap - 9, 'x') + "</table>",
+       "<table>" + std::string(cap - 8, 'x') + "</table>"},
       {"after the last table", kept + std::string(cap - 4, 'x'), kept + std::string(cap - 3, 'x')},
-      {"in a tag", "<table>ab<" + std::string(cap - 5, 'x') + ">",
-       "<table>ab<" + std::string(cap - 4, 'x') + ">"},
-      {"in a bracket", "<table>ab(" + std::string(cap - 5, 'x') + ")",
-       "<table>ab(" + std::string(cap - 4, 'x') + ")"},
+      {"in a tag", "<table>ab<" + std::string(cap - 5, 'x') + "></table>",
+       "<table>ab<" + std::string(cap - 4, 'x') + "></table>"},
+      {"in a bracket", "<table>ab(" + std::string(cap - 5, 'x') + ")</table>",
+       "<table>ab(" + std::string(cap - 4, 'x') + ")</table>"},
   };
   for (const Limit& l : limits) {
     EXPECT_NE(scan(l.below), "") << l.what;
     EXPECT_EQ(scan(l.at), "") << l.what;
   }
-  EXPECT_EQ(scan(limits[0].below).size(), static_cast<std::size_t>(cap - 1));
+  EXPECT_EQ(scan(limits[0].below).size(), static_cast<std::size_t>(cap - 8));
   EXPECT_EQ(scan(limits[1].below), ">ab");
 }
 
@@ -117,7 +126,7 @@ TEST(ScanPage, WholePageMatchesGolden) {
 
 // The scanner read word for word: every character stored, then dropped or rewritten. The real
 // one skips stretches without copying them; both must agree on every input and every capacity.
-std::string literal_scan(std::string_view source, int cap) {
+std::string literal_scan(std::string_view source, int cap, bool keep_open_table = false) {
   platform::TextReader in;
   in.open_memory(source);
   std::string t(static_cast<std::size_t>(cap) + 1, '\0');
@@ -181,6 +190,7 @@ std::string literal_scan(std::string_view source, int cap) {
     }
   }
   if (!inside) len = outside_start;
+  if (inside && !keep_open_table) return "";
   if (len > 0 && white(t[len - 1])) --len;
   return t.substr(0, len);
 }
@@ -227,6 +237,11 @@ TEST(ScanPage, AgreesWithTheLiteralRulesOnRandomPages) {
       got = scan(source, cap, how);
       ASSERT_EQ(got, want) << "capacity " << cap << " way " << static_cast<int>(how) << " page "
                            << source;
+    }
+    if (cap == roster::kPageTextCapacity) {
+      PageText prefix;
+      scan_page_prefix(source, prefix);
+      ASSERT_EQ(prefix.view(), literal_scan(source, cap, true)) << source;
     }
     // What the parser may rely on.
     ASSERT_LE(got.size(), static_cast<std::size_t>(cap));

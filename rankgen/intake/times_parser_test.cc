@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/test_dir.h"
+#include "rankgen/intake/page_scanner.h"
 
 namespace rankgen {
 namespace {
@@ -202,6 +203,51 @@ TEST_F(ReadPageTimesTest, NoStageFoundIsSilent) {
   EXPECT_FALSE(read());
   std::filesystem::remove(root_ + "/lc/p.htm");
   EXPECT_FALSE(read());
+  EXPECT_EQ(messages_, "");
+}
+
+// A download cut short ends inside the table, often right after a row's first time: cut at any
+// byte before its "</table>" the page reads as failed, without a stage message, and never gives
+// a time it does not hold whole.
+TEST_F(ReadPageTimesTest, APageCutShortGivesNoTimes) {
+  struct Layout {
+    const char* what;
+    std::string row_start, between, row_end, after;
+  };
+  const Layout layouts[] = {
+      {"a row a line", "<tr><td>", "</td><td>", "</td></tr>\n", "</table>\n</body></html>\n"},
+      {"cells over lines, remarks", "<TR>\n<TD>", " (PAL)</TD>\n<TD>", "</TD>\n</TR>\n",
+       "</TABLE></body>"},
+  };
+  const char* const times[] = {"1:19", "2.05", "3:30"};
+  for (const Layout& l : layouts) {
+    std::string page = "<html><body><h1>Times</h1>\n<table border=1>\n";
+    std::size_t last_rows = 0;
+    for (int s = 0; s < roster::kStageCount; ++s) {
+      if (s == roster::kStageCount - 2) last_rows = page.size();
+      page += l.row_start + std::string(roster::stage_names[s]);
+      for (const char* t : times) page += l.between + t;
+      page += l.row_end;
+    }
+    page += l.after;
+    // Where the table's closing tag ends; the layouts' texts after the table begin with it.
+    const std::size_t closed = page.size() - l.after.size() + 8;
+    roster::PlayerRecord whole;
+    scan_page_source(page, text_);
+    ASSERT_EQ(parse_page_text(text_.view(), whole), 20);
+    for (std::size_t cut = last_rows; cut <= page.size(); ++cut) {
+      roster::PlayerRecord player;
+      scan_page_source(std::string_view(page).substr(0, cut), text_);
+      const int found = parse_page_text(text_.view(), player);
+      EXPECT_EQ(found, cut >= closed ? 20 : 0) << l.what << ", cut after " << cut << " bytes";
+      for (int d = 0; found == 20 && d < roster::kDifficultyCount; ++d) {
+        EXPECT_EQ(player.difficulty[d].stage_time, whole.difficulty[d].stage_time) << cut;
+      }
+    }
+    // Cut inside the closing tag: read from the file as the run reads it.
+    write_page(page.substr(0, closed - 1));
+    EXPECT_FALSE(read()) << l.what;
+  }
   EXPECT_EQ(messages_, "");
 }
 

@@ -47,8 +47,8 @@ void append_text_attribute(std::string_view name, std::string_view value, std::s
 }
 
 // The opening of every chart: its size, its names for screen readers and its default text style.
-void open_svg(const ChartText& text, int width, int height, std::string_view kind,
-              std::string* out, std::string_view font_size = "12") {
+void open_svg(const ChartText& text, int width, int height, std::string_view kind, std::string* out,
+              std::string_view font_size = "12") {
   *out += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart ";
   *out += kind;
   *out += "\" viewBox=\"0 0 ";
@@ -288,8 +288,8 @@ void append_points_chart(const PointsChart& chart, std::string* out) {
       const double points = std::clamp(chart.points[su][du], 0, 100);
       const bool untied = chart.marks[su][du] == RecordMark::kUntied;
       append_circle(untied ? "record untied" : "record shared",
-                    kLeft + s * kSlot + 2.5 + kBarWidth / 2, base - kBarHeight * points / 100 - 7, 4,
-                    untied ? kRecordColour : kSharedColour, out);
+                    kLeft + s * kSlot + 2.5 + kBarWidth / 2, base - kBarHeight * points / 100 - 7,
+                    4, untied ? kRecordColour : kSharedColour, out);
     }
   }
   // The stage numbers under the last row, so that a bar's stage is read without counting.

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -47,6 +48,37 @@ class RankingPagesRunTest : public PageTest {
     names.push_back(platform::leaders_page_name());
     return names;
   }
+#ifndef _WIN32
+  // Permissions do not bind the superuser, so as root the run is made in a child process by the
+  // unprivileged user 65534, who is given the folder; its messages come back through a pipe.
+  int run_unprivileged() {
+    constexpr uid_t kNobody = 65534;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.root)) {
+      EXPECT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    }
+    EXPECT_EQ(::chown(dir_.root.c_str(), kNobody, kNobody), 0);
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipe_ends[0]);
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
+      const int status = run();
+      const bool sent = ::write(pipe_ends[1], messages_.data(), messages_.size()) ==
+                        static_cast<ssize_t>(messages_.size());
+      ::_exit(sent ? status : 98);
+    }
+    ::close(pipe_ends[1]);
+    char block[4096];
+    for (ssize_t n; (n = ::read(pipe_ends[0], block, sizeof block)) > 0;)
+      messages_.append(block, n);
+    ::close(pipe_ends[0]);
+    int wait_status = 0;
+    if (child < 0 || ::waitpid(child, &wait_status, 0) != child || !WIFEXITED(wait_status))
+      return -1;
+    return WEXITSTATUS(wait_status);
+  }
+#endif
   int run() {
     RunOptions options;
     options.dir = dir_;
@@ -142,12 +174,12 @@ TEST_F(RankingPagesRunTest, PageThatCannotBeWrittenIsOneLine) {
 
 TEST_F(RankingPagesRunTest, ReadOnlyHtmlFolderIsOneLine) {
 #ifdef _WIN32
-  GTEST_SKIP() << "a folder that may not be written needs POSIX permissions: the read-only flag "
+  GTEST_SKIP() << platform::kNotOnThisSystem
+               << "a folder that may not be written needs POSIX permissions: the read-only flag "
                   "of a Windows folder does not keep files out of it";
 #else
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   ASSERT_EQ(::chmod(dir_.path("html").c_str(), 0555), 0);
-  const int status = run();
+  const int status = ::geteuid() == 0 ? run_unprivileged() : run();
   ::chmod(dir_.path("html").c_str(), 0755);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(messages_.rfind("Cannot create page html/", 0), 0u) << messages_;

@@ -87,7 +87,8 @@ def main():
         with open(os.path.join(work, "argv.log"), "rb") as f:
             log = f.read().replace(b"\r\n", b"\n").split(b"\n")
         calls = b"\n".join(log).split(b"call\n")[1:]
-        want_calls = [b"-source\n" + arrives_as(a) + b"\n" for a in ADDRESSES]
+        want_calls = [b"-source\n-connect_timeout=30\n-read_timeout=60\n" + arrives_as(a) + b"\n"
+                      for a in ADDRESSES]
         if len(calls) != len(want_calls):
             failures.append("lynx ran %d times for %d addresses" % (len(calls), len(ADDRESSES)))
         if not calls or not calls[-1].endswith(b"tuk3\n"):
