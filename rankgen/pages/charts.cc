@@ -1,6 +1,7 @@
 #include "rankgen/pages/charts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace rankgen {
@@ -16,7 +17,12 @@ constexpr std::string_view kRecordColour = "#FFD166";
 constexpr std::string_view kNewColour = "#B8C2CE";
 constexpr std::string_view kSharedColour = "#F4A261";
 
-void append_int(std::int64_t value, std::string* out) { *out += std::to_string(value); }
+// Numbers go straight into the text: a chart has hundreds of them and a site a thousand charts.
+void append_int(std::int64_t value, std::string* out) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  out->append(digits, end);
+}
 
 // A coordinate to a tenth, in the C locale's form whatever the process's locale.
 void append_coordinate(double value, std::string* out) {
