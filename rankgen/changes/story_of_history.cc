@@ -72,16 +72,6 @@ void add_player_step(const HistoryEntry& e, int player, Story* out) {
   out->players[static_cast<std::size_t>(player)].push_back(std::move(step));
 }
 
-// Reads a file of the history's grammar silently. False when it is missing, unreadable or not
-// ours: it then tells nothing.
-bool read_entries(const platform::WorkDir& dir, const HistoryFormat& format, History* out) {
-  read_history(
-      dir.path(format.file), out, [](std::string_view) {}, format);
-  if (!out->foreign && out->found) return true;
-  *out = History();
-  return false;
-}
-
 std::vector<const HistoryEntry*> entries_of(const History& history) {
   std::vector<const HistoryEntry*> entries;
   entries.reserve(history.lines.size());
@@ -91,11 +81,9 @@ std::vector<const HistoryEntry*> entries_of(const History& history) {
   return entries;
 }
 
-}  // namespace
-
-void tell_story(const std::vector<const HistoryEntry*>& record_lines,
-                const std::vector<const HistoryEntry*>& other_lines,
-                const roster::PlayerTable& table, Story* out) {
+void tell_entries(const std::vector<const HistoryEntry*>& record_lines,
+                  const std::vector<const HistoryEntry*>& other_lines,
+                  const roster::PlayerTable& table, Story* out) {
   *out = Story();
   out->players.resize(static_cast<std::size_t>(table.player_count()));
   const std::unordered_map<std::string, int> by_name = players_by_name(table);
@@ -123,14 +111,13 @@ void tell_story(const std::vector<const HistoryEntry*>& record_lines,
   for (const HistoryEntry* e : own) add_player_step(*e, player_of(e->change), out);
 }
 
-void read_story(const platform::WorkDir& dir, const roster::PlayerTable& table, Story* out) {
-  History records;
-  History changes;
-  const bool has_records = read_entries(dir, kRecordsStory, &records);
-  read_entries(dir, kChangesHistory, &changes);
+}  // namespace
+
+void tell_story(const History& records, const History& changes, const roster::PlayerTable& table,
+                Story* out) {
   const std::vector<const HistoryEntry*> change_entries = entries_of(changes);
-  // Without a records file of ours, the newest history holds the only record lines there are.
-  tell_story(has_records ? entries_of(records) : change_entries, change_entries, table, out);
+  // Records not ours to read: the newest history holds the only record lines there are.
+  tell_entries(records.foreign ? change_entries : entries_of(records), change_entries, table, out);
 }
 
 }  // namespace rankgen

@@ -4,6 +4,7 @@
 
 #include "platform/system.h"
 #include "platform/test_dir.h"
+#include "rankgen/changes/run_commit.h"
 
 namespace rankgen {
 namespace {
@@ -33,6 +34,15 @@ class StoryTest : public ::testing::Test {
   void write(std::string_view name, std::string_view signature, std::string_view lines) {
     platform::write_file(dir_.path(name), std::string(signature) + "\n" + std::string(lines));
   }
+  // Both files as the history's reader gives them, and their story.
+  void tell() {
+    History records;
+    History changes;
+    const auto silent = [](std::string_view) {};
+    read_history(dir_.path(platform::kRecordsFile), &records, silent, kRecordsHistory);
+    read_history(dir_.path(kHistoryFile), &changes, silent);
+    tell_story(records, changes, table_, &story_);
+  }
   const platform::TestDir test_dir_;
   const platform::WorkDir dir_ = test_dir_.work_dir();
   // Two players share the name "Twin": neither gets the line.
@@ -44,7 +54,8 @@ class StoryTest : public ::testing::Test {
 // steps are the new and better times and records, not the worse ones.
 TEST_F(StoryTest, RecordStepsAndEachPlayersTimes) {
   write(kHistoryFile, kHistorySignature, kLines);
-  read_story(dir_, table_, &story_);
+  write(platform::kRecordsFile, kRecordsSignature, kLines);  // other kinds in it are passed over
+  tell();
   const std::vector<RecordStep>& dam = story_.records[0][0];
   ASSERT_EQ(dam.size(), 2u);
   EXPECT_EQ(dam[0].date, "2026-11-02");
@@ -79,25 +90,25 @@ TEST_F(StoryTest, RecordsFileKeepsWhatTheHistoryLost) {
   write(kHistoryFile, kHistorySignature,
         "2026-12-20T20:00:00+01:00\tbetter\tDam\tAgent\tbo\t2:00\t1:50\n"
         "2026-12-21T20:00:00+01:00\trecord\tSilo\tAgent\tbo\t-\t0:40\t0:45\tAda\n");
-  write(kRecordsFile, std::string(kRecordsSignature) + " run=7",
+  write(platform::kRecordsFile, std::string(kRecordsSignature) + " run=7",
         "2025-01-05T20:00:00+01:00\trecord\tSilo\tAgent\tAda\t-\t0:45\t-\n"
         "2026-12-21T20:00:00+01:00\trecord\tSilo\tAgent\tbo\t-\t0:40\t0:45\tAda\n");
-  read_story(dir_, table_, &story_);
+  tell();
   EXPECT_EQ(story_.records[5][0].size(), 2u);
   EXPECT_EQ(story_.first_record_date, "2025-01-05");
   ASSERT_EQ(story_.players[1].size(), 2u);
   EXPECT_EQ(story_.players[1][0].kind, PlayerStepKind::kBetter);
   EXPECT_EQ(story_.players[1][1].kind, PlayerStepKind::kRecord);
 
-  write(kRecordsFile, "# something else",
+  write(platform::kRecordsFile, "# something else",
         "2025-01-05T20:00:00+01:00\trecord\tSilo\tAgent\tAda\t-\t0:45\t-\n");
-  read_story(dir_, table_, &story_);
+  tell();
   ASSERT_EQ(story_.records[5][0].size(), 1u);
   EXPECT_EQ(story_.records[5][0][0].date, "2026-12-21");
 }
 
 TEST_F(StoryTest, NoHistoryTellsNothing) {
-  read_story(dir_, table_, &story_);
+  tell();
   for (const auto& stage : story_.records) {
     for (const auto& steps : stage) EXPECT_TRUE(steps.empty());
   }

@@ -7,6 +7,7 @@
 #include "platform/run_lock.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
+#include "rankgen/changes/run_commit.h"
 #include "rankgen/changes/story_of_history.h"
 #include "rankgen/core/template_expander.h"
 #include "rankgen/exports/standings_export.h"
@@ -69,13 +70,24 @@ int run_rankgen(const RunOptions& options) {
       options.dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir)));
   platform::remove_stale_temporaries(
       options.dir.path(platform::join_path(platform::kHtmlDir, kStaticDir)));
-  platform::remove_stale_temporaries(options.dir.root);  // the history's
+  platform::remove_stale_temporaries(options.dir.root);  // the history's and the state's
+
+  // What the changes are judged against, as the last complete run left it: a run stopped after
+  // its state has its lines put in the history first, and a run without a state takes the saved
+  // times as they are before the intake replaces them.
+  ChangesBase base;
+  read_changes_base(options.dir, options.messages, &base);
+  if (!complete_last_commit(options.dir, base, &err)) return fatal(options, err);
+  if (!base.have_state && !write_first_state(options.dir, table, base, &err)) {
+    return fatal(options, err);
+  }
 
   PageText page_text;
   std::vector<IntakeOutcome> outcomes;
   if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes)) {
     return fatal(options, err);
   }
+  apply_state(base, table, outcomes);
 
   std::string why;
   if (!platform::ensure_directory(options.dir.path(platform::kHtmlDir), &why)) {
@@ -88,18 +100,19 @@ int run_rankgen(const RunOptions& options) {
   // that stops on any page leaves the whole site as it was (the batch removes its temporaries).
   platform::AtomicBatch pages;
   // What changed since the last run, judged against the records of these standings. Recorded
-  // before the pages: intake has replaced the saved times already, so a run that stopped at a
-  // page would otherwise lose its changes for good. The feed and the changes page join the batch.
+  // before the pages, so that the feed and the changes page (which join the batch) show them.
   const std::vector<Change> changes =
       detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
   const ChangesRun changes_run{options.dir, options.messages, options.clock(), &pages};
-  if (!record_changes(changes_run, changes, &err)) return fatal(options, err);
-  // The story of the records and the players, for the pictures: read once, after this run's
-  // changes are recorded, and only for a site that draws it.
+  if (!record_changes(changes_run, base, changes, players_after(table, outcomes), &err)) {
+    return fatal(options, err);
+  }
+  // The story of the records and the players, for the pictures: told once, from the history and
+  // the records as this run recorded them, and only for a site that draws it.
   Story story;
   if (template_exists(options.dir, platform::kRecordsTemplate) ||
       template_exists(options.dir, platform::kPlayerTemplate)) {
-    read_story(options.dir, table, &story);
+    tell_story(base.records, base.history, table, &story);
   }
   TemplateExpander expander(table.player_count());
   const PageContext context{{expander, options.dir, pages}, options.clock, &story};
