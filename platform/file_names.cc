@@ -41,6 +41,7 @@ std::string player_site_page_name(std::string_view page_id) {
   return join_path(in_html(kPlayerSiteDir), std::string(page_id) + std::string(kPlayerPageSuffix));
 }
 std::string players_page_name() { return in_html(kPlayersPage); }
+std::string records_page_name() { return in_html(kRecordsPage); }
 std::string standings_json_name() { return in_html(kStandingsJson); }
 std::string times_csv_name() { return in_html(kTimesCsv); }
 std::string changes_page_name() { return in_html(kChangesPage); }
