@@ -1,5 +1,7 @@
 #include "platform/utf8.h"
 
+#include "platform/requires.h"
+
 namespace platform {
 
 std::size_t utf8_sequence(std::string_view s, std::uint32_t* code) {
@@ -31,6 +33,7 @@ std::size_t utf8_sequence(std::string_view s, std::uint32_t* code) {
 }
 
 void append_utf8(std::string& out, std::uint32_t code) {
+  RANKGEN_REQUIRES(code <= 0x10FFFF);
   if (code < 0x80) {
     out += static_cast<char>(code);
   } else if (code < 0x800) {
@@ -46,6 +49,23 @@ void append_utf8(std::string& out, std::uint32_t code) {
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  std::uint32_t code;
+  for (std::size_t n; !bytes.empty(); bytes.remove_prefix(n)) {
+    if ((n = utf8_sequence(bytes, &code)) == 0) return false;
+  }
+  return true;
+}
+
+bool append_roster_text(std::string& out, std::string_view bytes) {
+  if (is_valid_utf8(bytes)) {
+    out.append(bytes);
+    return true;
+  }
+  for (const char c : bytes) append_utf8(out, static_cast<unsigned char>(c));
+  return false;
 }
 
 }  // namespace platform

@@ -59,6 +59,7 @@ std::string hashed_urn(std::string_view seed) {
 }
 
 void append_xml_text(std::string* out, std::string_view bytes) {
+  const bool utf8 = platform::is_valid_utf8(bytes);
   while (!bytes.empty()) {
     const auto b = static_cast<unsigned char>(bytes[0]);
     std::uint32_t code;
@@ -91,7 +92,7 @@ void append_xml_text(std::string* out, std::string_view bytes) {
             *out += static_cast<char>(b);
           }
       }
-    } else if ((n = platform::utf8_sequence(bytes, &code)) != 0) {
+    } else if (utf8 && (n = platform::utf8_sequence(bytes, &code)) != 0) {
       platform::append_utf8(*out, code == 0xFFFE || code == 0xFFFF ? 0xFFFD : code);
     } else {
       n = 1;
@@ -102,8 +103,8 @@ void append_xml_text(std::string* out, std::string_view bytes) {
 }
 
 std::string change_link(const Change& change) {
-  if (change.kind == ChangeKind::kNewPlayer) return "roster.htm";
-  return "stage" + std::to_string(change.stage + 1) + ".htm";
+  if (change.kind == ChangeKind::kNewPlayer) return std::string(platform::kRosterPage);
+  return platform::stage_page_file(change.stage + 1);
 }
 
 std::string change_place(const Change& change) {
@@ -154,7 +155,7 @@ void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntr
   element(&xml, "  ", "title", "Changes");
   element(&xml, "  ", "id", feed_id);
   element(&xml, "  ", "updated", entries.empty() ? run_time : std::string_view(entries[0]->when));
-  link(&xml, "  ", "self", kFeedPage, "application/atom+xml");
+  link(&xml, "  ", "self", platform::kFeedPage, "application/atom+xml");
   link(&xml, "  ", "alternate", site_page, "text/html");
   xml += "  <author><name>rankgen</name></author>\n";
   // Two players of one display name can make the same change in one run, which gives two equal

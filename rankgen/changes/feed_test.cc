@@ -13,14 +13,15 @@ TEST(Feed, NamesBecomeEscapedUtf8) {
   };
   const Case cases[] = {
       {"<b>&\"'", "&lt;b&gt;&amp;&quot;&apos;"},
-      {"Ren\xc3\xa9", "Ren\xc3\xa9"},                // valid UTF-8 stays
-      {"Ren\xe9", "Ren\xc3\xa9"},                    // a Latin-1 byte
-      {"\xf0\x9f\x8f\x81", "\xf0\x9f\x8f\x81"},      // four bytes
-      {"\xc3", "\xc3\x83"},                          // cut short
-      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},              // overlong
-      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},  // a surrogate
-      {"\xef\xbf\xbe", "\xef\xbf\xbd"},              // U+FFFE is no XML character
-      {"a\rb\nc", "a&#13;b\nc"},                     // a reader would make a CR a line feed
+      {"Ren\xc3\xa9", "Ren\xc3\xa9"},                    // valid UTF-8 stays
+      {"Ren\xe9", "Ren\xc3\xa9"},                        // a Latin-1 byte
+      {"\xf0\x9f\x8f\x81", "\xf0\x9f\x8f\x81"},          // four bytes
+      {"\xc3", "\xc3\x83"},                              // cut short
+      {"Zo\xc3\xab\xe9", "Zo\xc3\x83\xc2\xab\xc3\xa9"},  // not UTF-8 as a whole: all Latin-1
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                  // overlong
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},      // a surrogate
+      {"\xef\xbf\xbe", "\xef\xbf\xbd"},                  // U+FFFE is no XML character
+      {"a\rb\nc", "a&#13;b\nc"},                         // a reader would make a CR a line feed
       {std::string("a\0b\x1a\tc", 6),
        "a\xef\xbf\xbd"
        "b\xef\xbf\xbd\tc"},
@@ -59,7 +60,8 @@ TEST(Feed, WholeFeedOfTwoRuns) {
   const std::string& dir = test_dir.root();
   platform::AtomicWriter out;
   ASSERT_TRUE(out.open(dir + "/changes.xml"));
-  write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z", kChangesPage);
+  write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z",
+             platform::kChangesPage);
   ASSERT_TRUE(out.commit());
   const std::string xml = platform::read_text_file(dir + "/changes.xml");
   const std::string id_better = hashed_urn(h.lines[1].text);
@@ -106,7 +108,8 @@ TEST(Feed, EqualHistoryLinesGetIdsOfTheirOwn) {
   const std::string path = test_dir.root() + "/changes.xml";
   platform::AtomicWriter out;
   ASSERT_TRUE(out.open(path));
-  write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z", kChangesPage);
+  write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z",
+             platform::kChangesPage);
   ASSERT_TRUE(out.commit());
   const std::string xml = platform::read_text_file(path);
   std::vector<std::string> ids;
