@@ -8,6 +8,7 @@
 #include "rankgen/changes/run_commit.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
+#include "rankgen/intake/saved_times.h"
 #include "rankgen/run/site_steps.h"
 #include "rankgen/run/static_files.h"
 #include "roster/roster_reader.h"
@@ -55,6 +56,9 @@ int run_rankgen(const RunOptions& options) {
   if (!roster::read_roster(options.dir, &table, &err)) return fatal(options, err);
   platform::RunLock lock;
   if (!lock_folder(options, lock, &err)) return fatal(options, err);
+  // The community's shortest times, handed to the intake; 1 second everywhere without the file.
+  roster::MinimumTimes minimum;
+  if (!read_minimum_times(options.dir, &minimum, &err)) return fatal(options, err);
 
   // Files that a killed run was still writing are never read; clear them away.
   platform::remove_stale_temporaries(options.dir.path(platform::kPageDir));
@@ -77,7 +81,8 @@ int run_rankgen(const RunOptions& options) {
 
   PageText page_text;
   std::vector<IntakeOutcome> outcomes;
-  if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes)) {
+  if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes,
+                       minimum)) {
     return fatal(options, err);
   }
   apply_state(base, table, outcomes);
