@@ -83,14 +83,14 @@ void read_player(const roster::PlayerTable& table, int i, PageText& text,
 // With `outcome`, it is told how the page read and what the saved file held before.
 bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading,
                    const platform::WorkDir& dir, const roster::MinimumTimes& minimum,
-                   const platform::MessageSink& messages, platform::ReplacedFileReleaser& releaser,
+                   const platform::MessageSink& messages, platform::OldVersionRemover& remover,
                    std::string* err, IntakeOutcome* outcome) {
   roster::PlayerRecord& player = table[i];
   player.difficulty = reading.difficulty;
   if (!reading.message.empty()) platform::send(messages, reading.message);
   if (reading.good) {
     if (!reading.saved_file_current &&
-        !replace_saved_file(player, dir, SavedTimesText(player), err, &releaser)) {
+        !replace_saved_file(player, dir, SavedTimesText(player), err, &remover)) {
       return false;
     }
     for (int marked : reading.marked) table[marked].invalidated = 1;
@@ -193,7 +193,8 @@ int intake_workers(int player_count) {
 
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
                      const platform::MessageSink& messages, std::string* err, int workers,
-                     std::vector<IntakeOutcome>* outcomes, const roster::MinimumTimes& minimum) {
+                     std::vector<IntakeOutcome>* outcomes, const roster::MinimumTimes& minimum,
+                     platform::OldVersionRemover* given_remover) {
   const bool keep_unchanged = page_dir_takes_files(dir);
   const int count = table.player_count();
   const bool keep_before = outcomes != nullptr;
@@ -203,16 +204,17 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   };
   if (workers <= 0) workers = intake_workers(count);
   bool settled = false;
-  // The calling thread is what the whole run waits on, so the freeing of the saved files that its
-  // renames replace is left to another thread.
-  platform::ReplacedFileReleaser releaser;
+  // The calling thread is what the whole run waits on, so the freeing of the saved files that it
+  // replaces is left to other threads.
+  platform::OldVersionRemover own_remover;
+  platform::OldVersionRemover& remover = given_remover ? *given_remover : own_remover;
   if (workers > 1) {
     // A fatal stop returns at once: the workers are stopped, and no player after this one is
     // settled, so no saved file is written for them.
     ParallelIntake intake(table, dir, minimum, keep_unchanged, keep_before, workers);
     if (intake.started()) {
       for (int i = 0; i < count; ++i) {
-        if (!settle_player(table, i, intake.wait_for(i), dir, minimum, messages, releaser, err,
+        if (!settle_player(table, i, intake.wait_for(i), dir, minimum, messages, remover, err,
                            outcome(i))) {
           return false;
         }
@@ -224,7 +226,7 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
     for (int i = 0; i < count; ++i) {
       PageReading reading;
       read_player(table, i, text, dir, minimum, keep_unchanged, keep_before, reading);
-      if (!settle_player(table, i, reading, dir, minimum, messages, releaser, err, outcome(i))) {
+      if (!settle_player(table, i, reading, dir, minimum, messages, remover, err, outcome(i))) {
         return false;
       }
     }

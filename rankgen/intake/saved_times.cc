@@ -86,15 +86,11 @@ bool saved_file_holds(const roster::PlayerRecord& player, const platform::WorkDi
 
 bool replace_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                         const SavedTimesText& text, std::string* err,
-                        platform::ReplacedFileReleaser* releaser) {
-  const std::string path = backup_name(player, dir);
+                        platform::OldVersionRemover* remover) {
   platform::AtomicWriter out;
-  if (out.open(path)) {
+  if (out.open(backup_name(player, dir))) {
     out.write(text.view());
-    const int held = releaser ? releaser->hold(path) : -1;
-    const bool put = out.commit();
-    if (releaser) releaser->release(held);
-    if (put) return true;
+    if (out.commit(nullptr, remover)) return true;
   }
   if (err) *err = "ERROR BACKING UP " + player.display_name;
   return false;

@@ -41,13 +41,13 @@ class SavedTimesText {
 
 /// save_times in its two steps, for a caller that checks files on other threads: whether the
 /// player's saved file already holds exactly `text` (it only reads), and replacing it with
-/// `text` (false, with *err as save_times sets it, when that fails). With `releaser`, the file
-/// replaced is freed on the releaser's thread rather than in the rename.
+/// `text` (false, with *err as save_times sets it, when that fails). With `remover`, the file
+/// replaced is exchanged with the new one and freed on the remover's threads.
 bool saved_file_holds(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                       const SavedTimesText& text);
 bool replace_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                         const SavedTimesText& text, std::string* err,
-                        platform::ReplacedFileReleaser* releaser = nullptr);
+                        platform::OldVersionRemover* remover = nullptr);
 
 /// Reads `dir`/lc/ID.bak into the player's sixty stage times and sets the three totals. False
 /// when the file cannot be opened or read; *err then holds "ERROR READING BACKUP FOR " with the

@@ -79,15 +79,18 @@ int run_rankgen(const RunOptions& options) {
     return fatal(options, err);
   }
 
+  // Files are put in place by exchange with their old versions, which this frees on threads of
+  // its own while the run goes on; the run ends once they are gone.
+  platform::OldVersionRemover old_versions;
   PageText page_text;
   std::vector<IntakeOutcome> outcomes;
-  if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes,
-                       minimum)) {
+  if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes, minimum,
+                       &old_versions)) {
     return fatal(options, err);
   }
   apply_state(base, table, outcomes);
 
-  platform::AtomicBatch site;
+  platform::AtomicBatch site(platform::AtomicBatch::kWrite, &old_versions);
   std::vector<Change> changes;
   std::string stopped;
   const StopHandler end_here = [&stopped](const std::string& message) {
