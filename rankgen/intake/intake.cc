@@ -82,14 +82,15 @@ void read_player(const roster::PlayerTable& table, int i, PageText& text,
 // With `outcome`, it is told how the page read and what the saved file held before.
 bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading,
                    const platform::WorkDir& dir, const platform::MessageSink& messages,
-                   platform::ReplacedFileReleaser& releaser, std::string* err,
-                   IntakeOutcome* outcome) {
+                   const PublishedPlayers& published, platform::ReplacedFileReleaser& releaser,
+                   platform::FatalError* err, IntakeOutcome* outcome) {
   roster::PlayerRecord& player = table[i];
   player.difficulty = reading.difficulty;
   if (!reading.message.empty()) platform::send(messages, reading.message);
   if (reading.good) {
     if (!reading.saved_file_current &&
-        !replace_saved_file(player, dir, SavedTimesText(player), err, &releaser)) {
+        !replace_saved_file(player, dir, SavedTimesText(player), &err->message, &releaser,
+                            &err->reason)) {
       return false;
     }
     for (int marked : reading.marked) table[marked].invalidated = 1;
@@ -97,8 +98,22 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
     return true;
   }
   if (roster::has_page_url(player)) platform::send(messages, "FAILED " + player.display_name);
-  if (!load_saved_times(player, dir, err)) return false;
-  if (outcome) *outcome = {false, true, player.difficulty};
+  if (load_saved_times(player, dir, &err->message, &err->reason)) {
+    if (outcome) *outcome = {false, true, player.difficulty};
+    return true;
+  }
+  // A published player's times would be lost, and a file that stands there but cannot be read
+  // may hold them: both stop the run. A player the site never showed loses nothing.
+  if (!published.is_new(player.page_id) || !saved_file_absent(player, dir)) return false;
+  platform::send(messages, new_player_message(player.display_name));
+  roster::give_no_times(player);
+  if (!replace_saved_file(player, dir, SavedTimesText(player), &err->message, &releaser,
+                          &err->reason)) {
+    return false;
+  }
+  err->message.clear();
+  err->reason.clear();
+  if (outcome) *outcome = {false, false, player.difficulty};
   return true;
 }
 
@@ -185,8 +200,8 @@ int intake_workers(int player_count) {
 }
 
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
-                     const platform::MessageSink& messages, std::string* err, int workers,
-                     std::vector<IntakeOutcome>* outcomes) {
+                     const platform::MessageSink& messages, const PublishedPlayers& published,
+                     platform::FatalError* err, int workers, std::vector<IntakeOutcome>* outcomes) {
   const bool keep_unchanged = page_dir_takes_files(dir);
   const int count = table.player_count();
   const bool keep_before = outcomes != nullptr;
@@ -205,7 +220,7 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
     ParallelIntake intake(table, dir, keep_unchanged, keep_before, workers);
     if (intake.started()) {
       for (int i = 0; i < count; ++i) {
-        if (!settle_player(table, i, intake.wait_for(i), dir, messages, releaser, err,
+        if (!settle_player(table, i, intake.wait_for(i), dir, messages, published, releaser, err,
                            outcome(i))) {
           return false;
         }
@@ -217,7 +232,9 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
     for (int i = 0; i < count; ++i) {
       PageReading reading;
       read_player(table, i, text, dir, keep_unchanged, keep_before, reading);
-      if (!settle_player(table, i, reading, dir, messages, releaser, err, outcome(i))) return false;
+      if (!settle_player(table, i, reading, dir, messages, published, releaser, err, outcome(i))) {
+        return false;
+      }
     }
   }
   // Only now, so that a mark counts wherever its target stands in the table, and the target's

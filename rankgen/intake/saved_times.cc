@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/atomic_writer.h"
+#include "platform/messages.h"
 #include "roster/capacities.h"
 
 namespace rankgen {
@@ -83,17 +86,19 @@ bool saved_file_holds(const roster::PlayerRecord& player, const platform::WorkDi
 
 bool replace_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                         const SavedTimesText& text, std::string* err,
-                        platform::ReplacedFileReleaser* releaser) {
+                        platform::ReplacedFileReleaser* releaser, std::string* reason) {
   const std::string path = backup_name(player, dir);
   platform::AtomicWriter out;
-  if (out.open(path)) {
+  std::string why;
+  if (out.open(path, platform::LineEnd::kPlatform, 0666, &why)) {
     out.write(text.view());
     const int held = releaser ? releaser->hold(path) : -1;
-    const bool put = out.commit();
+    const bool put = out.commit(&why);
     if (releaser) releaser->release(held);
     if (put) return true;
   }
   if (err) *err = "ERROR BACKING UP " + player.display_name;
+  if (reason) *reason = platform::saved_times_name(player.page_id) + ": " + why;
   return false;
 }
 
@@ -121,19 +126,37 @@ void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player
   roster::sum_total_times(player);
 }
 
-bool load_saved_times(roster::PlayerRecord& player, const platform::WorkDir& dir,
-                      std::string* err) {
+bool load_saved_times(roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err,
+                      std::string* reason) {
   platform::TextReader reader;
-  bool ok = reader.open(backup_name(player, dir));
+  std::string why;
+  bool ok = reader.open(backup_name(player, dir), &why);
   if (ok) {
     roster::PlayerRecord read = player;
     read_saved_times(reader, read);
     // A read error cuts the file short; the times are then not trusted at all.
     ok = !reader.failed();
     if (ok) player.difficulty = read.difficulty;
+    why = platform::kReadError;
   }
-  if (!ok && err) *err = "ERROR READING BACKUP FOR " + player.display_name + ".";
-  return ok;
+  if (ok) return true;
+  if (err) *err = "ERROR READING BACKUP FOR " + player.display_name + ".";
+  if (reason) *reason = platform::saved_times_name(player.page_id) + ": " + why;
+  return false;
+}
+
+bool saved_file_absent(const roster::PlayerRecord& player, const platform::WorkDir& dir) {
+  std::error_code ec;
+  const std::filesystem::file_status st =
+      std::filesystem::symlink_status(std::filesystem::path(backup_name(player, dir)), ec);
+  return st.type() == std::filesystem::file_type::not_found;
+}
+
+std::string new_player_message(std::string_view display_name) {
+  std::string text = "NEW PLAYER ";
+  text += display_name;
+  text += " HAS NO SAVED TIMES YET.";
+  return text;
 }
 
 }  // namespace rankgen

@@ -16,6 +16,7 @@
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_text.h"
+#include "rankgen/intake/published_players.h"
 #include "rankgen/intake/saved_times.h"
 #include "rankgen/pages/page_context.h"
 #include "rankgen/pages/ranking_pages.h"
@@ -26,8 +27,8 @@ namespace rankgen {
 namespace {
 
 // Indexed by Finding::Kind; the order must follow the enum.
-constexpr std::string_view kKindWords[] = {"FAILED", "UNUSED", "STOP",
-                                           "DOUBT",  "MARK",   "NEAR-MISS"};
+constexpr std::string_view kKindWords[] = {"FAILED", "UNUSED",    "STOP", "DOUBT",
+                                           "MARK",   "NEAR-MISS", "NEW"};
 
 // The one place that writes a check line: "KIND name: file[:line]: text".
 std::string check_line(const Finding& finding, std::string_view player) {
@@ -94,6 +95,7 @@ class Check {
   // the saved times read where the run would read them.
   void take_in(roster::PlayerTable& table) {
     const std::unordered_map<std::string, int> addresses = address_lines(options_.dir);
+    published_ = read_published_players(options_.dir);
     PageText text;
     outcomes_.assign(static_cast<std::size_t>(table.player_count()), IntakeOutcome());
     for (int i = 0; i < table.player_count(); ++i) {
@@ -124,6 +126,16 @@ class Check {
     std::string err;
     if (load_saved_times(player, options_.dir, &err)) return true;
     const std::string saved = platform::saved_times_name(player.page_id);
+    if (published_.is_new(player.page_id) && saved_file_absent(player, options_.dir)) {
+      report(Finding{Finding::Kind::kNew, saved, 0,
+                     "a player the site never showed (not in html/standings.json) and no saved "
+                     "times: the run says \"" +
+                         new_player_message(player.display_name) +
+                         "\", gives no time on every stage and writes the file with them"},
+             player.display_name);
+      roster::give_no_times(player);
+      return false;
+    }
     std::string why = roster::has_page_url(player) ? "the page does not read"
                                                    : "the player has no page address (---)";
     why += " and there are no saved times to stand in: the run stops here with \"" + err +
@@ -159,6 +171,7 @@ class Check {
 
   const RunOptions& options_;
   std::vector<IntakeOutcome> outcomes_;
+  PublishedPlayers published_;
   bool failed_ = false;
 };
 

@@ -109,7 +109,7 @@ TEST_F(CheckTest, TheExampleCommunityShowsWhatItPlants) {
 
 // A small community that a run takes without a word: the example templates, two players with
 // good pages and saved times that hold the pages' times (Bea a moderator), and Cal without a
-// page, with saved times.
+// page, with saved times; the site has shown all three.
 class BrokenCommunityTest : public CheckTest {
  protected:
   void SetUp() override {
@@ -125,6 +125,9 @@ class BrokenCommunityTest : public CheckTest {
     }
     write_page("ann", page());
     write_page("bea", page());
+    std::filesystem::create_directory(path("html"));
+    platform::write_file(path(platform::standings_json_name()),
+                         R"({"players":[{"page_id":"ann"},{"page_id":"bea"},{"page_id":"cal"}]})");
   }
   void write_page(const std::string& id, const std::string& text) {
     platform::write_file(path(platform::player_page_name(id)), text);
@@ -209,6 +212,26 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
        1},
       {"saved times missing for a player without a page",
        [&] { std::filesystem::remove(path("lc/cal.bak")); },
+       {"STOP Cal: lc/cal.bak: the player has no page address (---) and there are no saved times "
+        "to stand in: the run stops here with \"ERROR READING BACKUP FOR Cal.\"; create "
+        "lc/cal.bak (twenty lines such as \" 1. 53 61 1200\")"},
+       1},
+      {"a new player without page or saved times",
+       [&] {
+         std::string roster = platform::read_file(path("roster.txt"));
+         roster.insert(roster.rfind("-1\n"), "dan\nDan\nD\n#FFFFFF\nhttp://d/\n???\n\n\n");
+         platform::write_file(path("roster.txt"), roster);
+       },
+       {"FAILED Dan: lc/dan.htm: the page does not exist",
+        "NEW Dan: lc/dan.bak: a player the site never showed (not in html/standings.json) and no "
+        "saved times: the run says \"NEW PLAYER Dan HAS NO SAVED TIMES YET.\", gives no time on "
+        "every stage and writes the file with them"},
+       1},
+      {"the published standings unreadable",
+       [&] {
+         platform::write_file(path(platform::standings_json_name()), "{");
+         std::filesystem::remove(path("lc/cal.bak"));
+       },
        {"STOP Cal: lc/cal.bak: the player has no page address (---) and there are no saved times "
         "to stand in: the run stops here with \"ERROR READING BACKUP FOR Cal.\"; create "
         "lc/cal.bak (twenty lines such as \" 1. 53 61 1200\")"},

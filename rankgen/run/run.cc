@@ -9,6 +9,7 @@
 #include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
+#include "rankgen/intake/published_players.h"
 #include "rankgen/pages/ranking_pages.h"
 #include "rankgen/standings/standings.h"
 #include "roster/roster_reader.h"
@@ -18,6 +19,10 @@ namespace {
 
 int fatal(const RunOptions& options, std::string_view message) {
   return platform::send_fatal(options.messages, message);
+}
+
+int fatal(const RunOptions& options, const platform::FatalError& stop) {
+  return platform::send_fatal(options.messages, options.reasons, stop);
 }
 
 }  // namespace
@@ -34,10 +39,15 @@ int run_rankgen(const RunOptions& options) {
       options.dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir)));
   platform::remove_stale_temporaries(options.dir.root);  // the history's
 
+  // Read before the intake, which may replace nothing of it, and read once: the players the site
+  // showed, so that only a player it never showed may go without saved times.
+  const PublishedPlayers published = read_published_players(options.dir);
   PageText page_text;
   std::vector<IntakeOutcome> outcomes;
-  if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes)) {
-    return fatal(options, err);
+  platform::FatalError stop;
+  if (!take_in_players(table, page_text, options.dir, options.messages, published, &stop, 0,
+                       &outcomes)) {
+    return fatal(options, stop);
   }
 
   std::string why;
