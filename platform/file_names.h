@@ -42,6 +42,8 @@ inline constexpr std::string_view kPageDir = "lc";
 inline constexpr std::string_view kHtmlDir = "html";
 inline constexpr std::string_view kFetchScriptBat = "tuk2.bat";
 inline constexpr std::string_view kFetchScriptSh = "tuk2.sh";
+/// Held locked by the run for as long as it works (platform/run_lock.h).
+inline constexpr std::string_view kLockFile = "rankgen.lock";
 
 inline constexpr std::string_view kRosterTemplate = "roster.bak";
 inline constexpr std::string_view kStageTemplate = "stage.bak";

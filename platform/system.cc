@@ -132,6 +132,8 @@ int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0
 
 int open_to_keep_past_rename(const std::string&) { return -1; }
 
+void ignore_closed_pipes() {}
+
 #else
 
 std::tm local_time(std::time_t t) {
@@ -186,6 +188,8 @@ int open_to_keep_past_rename(const std::string& path) {
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
+
+void ignore_closed_pipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 #endif
 

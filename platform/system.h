@@ -39,6 +39,10 @@ long utc_offset_seconds(const std::tm& local);
 std::int64_t current_process_id();
 bool process_running(std::int64_t pid);
 
+/// Lets a write to a pipe whose reader has gone fail with an error instead of ending the process
+/// (SIGPIPE on POSIX; Windows has no such signal).
+void ignore_closed_pipes();
+
 /// Opens `path` for reading, in binary mode, without blocking on a named pipe, and not inherited
 /// by programs started later. Returns the descriptor, or -1 with *error set to an errno value.
 int open_for_reading(const std::string& path, int* error);

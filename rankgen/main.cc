@@ -1,5 +1,6 @@
 // rankgen: turns the players' times pages into the ranking site. See --help.
 #include "platform/command_line.h"
+#include "platform/system.h"
 #include "rankgen/run/check.h"
 #include "rankgen/run/run.h"
 
@@ -29,6 +30,9 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed standard output (rankgen | head -1) must not stop a run half way: its messages are
+  // lost, its work is not.
+  platform::ignore_closed_pipes();
   bool check = false;
   if (auto status = platform::handle_command_line(
           argc, argv, {"rankgen", RANKGEN_VERSION, kHelp, "--check"}, &check)) {

@@ -32,6 +32,9 @@ struct PlayerRecord {
   std::int32_t is_moderator = 0;
   std::array<DifficultyBlock, kDifficultyCount> difficulty{};
   std::int32_t invalidated = 0;
+  /// The line of roster.txt (from 1) that holds the entry's page id; its other fields follow on
+  /// the next lines, in the order above. 0 for a record that was not read from a file.
+  int roster_line = 0;
 };
 
 struct PlayerTable {

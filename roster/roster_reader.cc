@@ -87,59 +87,66 @@ class PageIdRegister {
 };
 
 // Reads the roster's entries from `in`; the shared body of the entry points. Without `faults` it
-// stops at the first fault, with its message in *err; with `faults` it collects the message of
-// every entry whose page id is at fault and goes on, and stops only where the entries can no
-// longer be told apart (an empty page id) or counted (too many).
+// stops at the first fault, with its message in *err; with `faults` it collects every entry whose
+// page id is at fault, with its line, and goes on, and stops only where the entries can no longer
+// be told apart (an empty page id) or counted (too many).
 bool read_entries(platform::TextReader& in, const platform::FileNameRules& names,
                   PlayerTable* table, std::string* err,
-                  std::vector<std::string>* faults = nullptr) {
+                  std::vector<RosterFault>* faults = nullptr) {
   table->records.clear();
   // True when the reading goes on past the fault.
-  auto fault = [&](std::string message) {
+  auto fault = [&](int at, std::string message, std::string detail = {}) {
     if (faults == nullptr) {
       *err = std::move(message);
       return false;
     }
-    faults->push_back(std::move(message));
+    faults->push_back(RosterFault{at, std::move(message), std::move(detail)});
     return true;
   };
   PageIdRegister page_ids(names);
   std::string line;
   bool ended_by_line_feed = false;
+  int line_number = 0;  // of the line last read, from 1
   // A line that the end of the file cuts off (no line feed) means the file has ended: in the
   // place of a page id that ends the roster without an entry.
   auto next_line = [&]() -> bool {
-    return in.read_line(&line, &ended_by_line_feed) && ended_by_line_feed;
+    if (!in.read_line(&line, &ended_by_line_feed)) return false;
+    ++line_number;
+    return ended_by_line_feed;
   };
   for (bool first = true;; first = false) {
     bool whole = next_line();
     if (first) platform::drop_byte_order_mark(line);
     if (line == "-1" || !whole) break;
+    const int entry = table->player_count() + 1;
     if (line.empty()) {
-      fault(roster_error());
+      fault(line_number, roster_error(),
+            "line " + std::to_string(line_number) + " is blank where entry " +
+                std::to_string(entry) + "'s page id belongs: every entry is eight lines");
       return false;
     }
     if (table->player_count() == kMaxPlayers) {
-      fault(roster_error("more than " + std::to_string(kMaxPlayers) +
-                         " players (the most the ranking can hold)"));
+      fault(line_number, roster_error("more than " + std::to_string(kMaxPlayers) +
+                                      " players (the most the ranking can hold)"));
       return false;
     }
-    int entry = table->player_count() + 1;
     if (!is_plain_page_id(line)) {
-      if (!fault(roster_error("entry " + std::to_string(entry) + " has page id \"" +
-                              printable(line) +
-                              "\", which is not a plain file name (letters, digits, \"_\", "
-                              "\"-\" and \".\", not starting with \".\")"))) {
+      if (!fault(
+              line_number,
+              roster_error("entry " + std::to_string(entry) + " has page id \"" + printable(line) +
+                           "\", which is not a plain file name (letters, digits, \"_\", "
+                           "\"-\" and \".\", not starting with \".\")"))) {
         return false;
       }
     } else if (std::string why = page_id_fault(line, names); !why.empty()) {
-      if (!fault(roster_error("entry " + std::to_string(entry) + " has page id \"" +
-                              printable(line) + "\", " + why))) {
+      if (!fault(line_number, roster_error("entry " + std::to_string(entry) + " has page id \"" +
+                                           printable(line) + "\", " + why))) {
         return false;
       }
     }
     PlayerRecord& player = table->records.emplace_back();
     player.page_id = line;
+    player.roster_line = line_number;
     // A file that ends inside an entry still gives the entry; the missing lines read as empty.
     std::string* fields[] = {&player.display_name, &player.aux_text, &player.color,
                              &player.page_url, &player.email};
@@ -152,10 +159,10 @@ bool read_entries(platform::TextReader& in, const platform::FileNameRules& names
     next_line();  // line 8 is never interpreted
     // Two players with one page id would fetch into, read and save the same files.
     std::string twice;
-    if (!page_ids.add(*table, entry, &twice) && !fault(twice)) return false;
+    if (!page_ids.add(*table, entry, &twice) && !fault(player.roster_line, twice)) return false;
   }
   if (in.failed()) {
-    fault(platform::cannot("read", platform::kRosterFile, platform::kReadError));
+    fault(0, platform::cannot("read", platform::kRosterFile, platform::kReadError));
     return false;
   }
   sort_by_display_name(*table);
@@ -177,13 +184,13 @@ bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* 
 }
 
 bool find_roster_faults(const platform::WorkDir& dir, PlayerTable* table,
-                        std::vector<std::string>* faults, const platform::FileNameRules& names) {
+                        std::vector<RosterFault>* faults, const platform::FileNameRules& names) {
   faults->clear();
   platform::TextReader in;
   std::string why;
   if (!in.open(dir.path(platform::kRosterFile), &why)) {
     table->records.clear();
-    faults->push_back(platform::cannot("read", platform::kRosterFile, why));
+    faults->push_back(RosterFault{0, platform::cannot("read", platform::kRosterFile, why), {}});
     return false;
   }
   return read_entries(in, names, table, &why, faults);

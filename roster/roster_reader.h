@@ -25,12 +25,21 @@ namespace roster {
 bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* err,
                  const platform::FileNameRules& names = platform::kFileNameRules);
 
-/// The rules of read_roster, but every entry whose page id is at fault is named, in file order,
-/// each in the message read_roster would give for it; the reading stops only at a fault after
-/// which entries cannot be told apart or counted (an empty page id, too many entries) or at an
-/// unreadable file. True, with the table sorted, when there is no fault.
+/// A fault of the roster: the line of roster.txt it is about (0 when none: the file cannot be
+/// read), the message read_roster gives for it, and, where that message says no more than "Error
+/// in roster.txt", what is wrong there (else empty).
+struct RosterFault {
+  int line = 0;
+  std::string message;
+  std::string detail;
+};
+
+/// The rules of read_roster, but every entry whose page id is at fault is named, in file order;
+/// the reading stops only at a fault after which entries cannot be told apart or counted (an
+/// empty page id, too many entries) or at an unreadable file. The records read keep their lines
+/// (roster_line), also when there are faults. True, with the table sorted, when there is no fault.
 bool find_roster_faults(const platform::WorkDir& dir, PlayerTable* table,
-                        std::vector<std::string>* faults,
+                        std::vector<RosterFault>* faults,
                         const platform::FileNameRules& names = platform::kFileNameRules);
 
 /// The same rules on a roster held in memory (tests and fuzzing).

@@ -334,34 +334,46 @@ TEST(RosterReader, ReadsTheFileInTheWorkingDirectory) {
 }
 
 // For the check mode: every entry whose page id is at fault, in file order, each with the message
-// a run gives for it; the reading stops where entries can no longer be told apart.
-TEST(RosterReader, FindsEveryFaultUpToOneThatEndsTheReading) {
+// a run gives for it and its line; the reading stops where entries can no longer be told apart.
+TEST(RosterReader, FindsEveryFaultWithItsLineUpToOneThatEndsTheReading) {
   const platform::TestDir test_dir;
   const platform::WorkDir dir = test_dir.work_dir();
   PlayerTable table;
-  std::vector<std::string> faults;
+  std::vector<RosterFault> faults;
   EXPECT_FALSE(find_roster_faults(dir, &table, &faults));
   ASSERT_EQ(faults.size(), 1u);
-  EXPECT_EQ(faults[0].rfind("Cannot read roster.txt: ", 0), 0u) << faults[0];
+  EXPECT_EQ(faults[0].message.rfind("Cannot read roster.txt: ", 0), 0u) << faults[0].message;
+  EXPECT_EQ(faults[0].line, 0);
 
   const std::string roster = entry("zed") + entry("a b") + entry("amy") + entry("zed") +
                              entry(std::string(300, 'x')) + entry("bo") + "\n" + entry("c d");
   platform::write_file(dir.path("roster.txt"), roster);
   EXPECT_FALSE(find_roster_faults(dir, &table, &faults, platform::kPosixFileNames));
+  EXPECT_EQ(table.player_count(), 6);  // "c d" after the blank line is not read
   std::string err;
   EXPECT_FALSE(read_roster(dir, &table, &err, platform::kPosixFileNames));
   ASSERT_EQ(faults.size(), 4u);
-  EXPECT_EQ(faults[0], err);  // the run names the first
-  EXPECT_EQ(faults[1],
+  EXPECT_EQ(faults[0].message, err);  // the run names the first
+  EXPECT_EQ(faults[0].line, 9);
+  EXPECT_EQ(faults[1].message,
             "Error in roster.txt: entries 1 (\"zed\") and 4 (\"zed\") have the same "
             "page id \"zed\"");
-  EXPECT_EQ(faults[2].rfind("Error in roster.txt: entry 5 has page id \"xxx", 0), 0u) << faults[2];
-  EXPECT_EQ(faults[3], "Error in roster.txt");  // the empty line; "c d" after it is not read
+  EXPECT_EQ(faults[1].line, 25);
+  EXPECT_EQ(faults[2].message.rfind("Error in roster.txt: entry 5 has page id \"xxx", 0), 0u)
+      << faults[2].message;
+  EXPECT_EQ(faults[2].line, 33);
+  // The blank line: the run's message says no more, the detail says where.
+  EXPECT_EQ(faults[3].message, "Error in roster.txt");
+  EXPECT_EQ(faults[3].line, 49);
+  EXPECT_EQ(faults[3].detail,
+            "line 49 is blank where entry 7's page id belongs: every entry is eight lines");
 
-  platform::write_file(dir.path("roster.txt"), entry("zed") + entry("amy"));
+  platform::write_file(dir.path("roster.txt"), "\xEF\xBB\xBF" + entry("zed") + entry("amy"));
   EXPECT_TRUE(find_roster_faults(dir, &table, &faults));
   EXPECT_TRUE(faults.empty());
   EXPECT_EQ(ids(table), "amy,zed");
+  EXPECT_EQ(table[0].roster_line, 9);
+  EXPECT_EQ(table[1].roster_line, 1);
 }
 
 }  // namespace

@@ -189,7 +189,74 @@ std::string quoted(std::string_view text) {
   return q + "\"";
 }
 
+bool read_run_number(std::string_view text, std::uint64_t* run) {
+  if (text.empty() || text.size() > 19) return false;  // 19 digits never overflow
+  std::uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  *run = n;
+  return true;
+}
+
+// The first line: the signature alone, or followed by a blank and key=value words. False when the
+// file is not ours to write; *why then says why, for the message of line 1.
+bool read_signature(std::string_view line, const HistoryFormat& format, History* out,
+                    std::string* why) {
+  const auto not_ours = [&] {
+    *why = "not " + std::string(format.what) + " (the first line must be \"" +
+           std::string(format.signature) + "\")";
+    return false;
+  };
+  if (line.substr(0, format.signature.size()) != format.signature) return not_ours();
+  std::string_view rest = line.substr(format.signature.size());
+  if (rest.empty()) return true;
+  if (rest[0] != ' ') return not_ours();
+  bool has_run = false, has_feed = false;
+  while (!rest.empty()) {
+    const std::size_t blank = rest.find(' ');
+    const std::string_view word = rest.substr(0, blank);
+    rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
+    if (word.empty()) continue;
+    const std::size_t eq = word.find('=');
+    if (eq == std::string_view::npos || eq == 0) return not_ours();
+    const std::string_view key = word.substr(0, eq), value = word.substr(eq + 1);
+    if (key == "run") {
+      // Two numbers, or one that cannot be read, would make the run's own count a guess.
+      if (has_run || !read_run_number(value, &out->run)) {
+        *why = "a bad run number " + quoted(word);
+        return false;
+      }
+      has_run = true;
+    } else if (key == "feed") {
+      if (has_feed || !is_feed_id(value)) {
+        *why = "a bad feed id " + quoted(word);
+        return false;
+      }
+      out->feed_id = std::string(value);
+      has_feed = true;
+    } else {
+      out->other_fields.emplace_back(word);
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+bool is_feed_id(std::string_view text) {
+  constexpr std::string_view kPrefix = "urn:uuid:";
+  constexpr std::string_view kShape = "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
+  if (text.size() != kPrefix.size() + kShape.size() || text.substr(0, kPrefix.size()) != kPrefix) {
+    return false;
+  }
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const char c = text[kPrefix.size() + i];
+    if (kShape[i] == '-' ? c != '-' : hex_value(c) < 0) return false;
+  }
+  return true;
+}
 
 std::string rfc3339_time(const std::tm& local) {
   const long offset = platform::utc_offset_seconds(local);
@@ -317,7 +384,8 @@ bool parse_history_line(std::string_view line, HistoryEntry* out, std::string* w
   return true;
 }
 
-void read_history(const std::string& path, History* out, const platform::MessageSink& messages) {
+void read_history(const std::string& path, History* out, const platform::MessageSink& messages,
+                  const HistoryFormat& format) {
   *out = History();
   platform::TextReader in;
   // Names hold no raw Ctrl-Z (they are escaped), so one in the file is damage or an editor's, and
@@ -327,8 +395,9 @@ void read_history(const std::string& path, History* out, const platform::Message
   const auto left_alone = [&] {
     *out = History();
     out->foreign = true;
+    out->found = true;
     platform::send(messages,
-                   platform::cannot("read", kHistoryFile, why) + "; the history is left as it is");
+                   platform::cannot("read", format.file, why) + "; the history is left as it is");
   };
   if (!in.open(path, &why)) {
     // A history that does not exist yet is empty.
@@ -344,12 +413,12 @@ void read_history(const std::string& path, History* out, const platform::Message
     if (number == 1) {
       // An editor that saves UTF-8 may put a byte order mark in front; the rewrite drops it.
       platform::drop_byte_order_mark(line);
-      if (line == kHistorySignature) continue;
+      if (read_signature(line, format, out, &why)) continue;
+      *out = History();
       out->foreign = true;
-      platform::send(messages, std::string(kHistoryFile) +
-                                   " line 1: not a history of changes (the first line must be \"" +
-                                   std::string(kHistorySignature) +
-                                   "\"); the file is left as it is");
+      out->found = true;
+      platform::send(messages,
+                     std::string(format.file) + " line 1: " + why + "; the file is left as it is");
       return;
     }
     HistoryLine h;
@@ -359,18 +428,20 @@ void read_history(const std::string& path, History* out, const platform::Message
     } else if (parse_history_line(line, &h.read, &why)) {
       h.entry = true;
     } else {
-      platform::send(messages, std::string(kHistoryFile) + " line " + std::to_string(number) +
-                                   ": " + why + "; the line is skipped");
+      platform::send(messages, std::string(format.file) + " line " + std::to_string(number) + ": " +
+                                   why + "; the line is skipped");
     }
     out->lines.push_back(std::move(h));
   }
+  out->found = true;
   if (in.failed()) {
     why = platform::kReadError;
     left_alone();
   }
 }
 
-void append_changes(History& history, std::string_view when, const std::vector<Change>& changes) {
+void append_changes(History& history, std::string_view when, const std::vector<Change>& changes,
+                    const HistoryFormat& format) {
   for (const Change& c : changes) {
     HistoryLine h;
     h.text = format_history_line(when, c);
@@ -379,14 +450,28 @@ void append_changes(History& history, std::string_view when, const std::vector<C
     h.read.change = c;
     history.lines.push_back(std::move(h));
   }
-  if (history.lines.size() > kHistoryLines) {
+  const std::size_t kept = format.kept_lines;
+  if (kept != 0 && history.lines.size() > kept) {
     history.lines.erase(history.lines.begin(),
-                        history.lines.end() - static_cast<std::ptrdiff_t>(kHistoryLines));
+                        history.lines.end() - static_cast<std::ptrdiff_t>(kept));
   }
 }
 
-void write_history(platform::AtomicWriter& out, const History& history) {
-  out.write(kHistorySignature);
+void write_history(platform::AtomicWriter& out, const History& history,
+                   const HistoryFormat& format) {
+  out.write(format.signature);
+  if (history.run != 0) {
+    out.write(" run=");
+    out.write(std::to_string(history.run));
+  }
+  if (!history.feed_id.empty()) {
+    out.write(" feed=");
+    out.write(history.feed_id);
+  }
+  for (const std::string& field : history.other_fields) {
+    out.put(' ');
+    out.write(field);
+  }
   out.put('\n');
   for (const HistoryLine& h : history.lines) {
     out.write(h.text);

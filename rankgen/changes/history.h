@@ -1,7 +1,9 @@
 // The history of changes, "changes.txt" in the working directory: one line per change with the
 // date and time of the run that found it, oldest first. A person may read and edit it; the grammar
-// is in docs/file_formats.md. The first line is the signature "# rankgen changes v1"; a file whose
-// first line is anything else is not ours (a later version, or another file) and is left alone.
+// is in docs/file_formats.md. The first line is the signature "# rankgen changes v1", alone or
+// followed by a blank and key=value words (the run's number, the feed's id, and whatever a later
+// version adds, kept as it stands); a file whose first line is anything else is not ours (a later
+// version, or another file) and is left alone.
 //
 // Every run that finds changes reads the history, appends its lines, keeps the newest
 // kHistoryLines and replaces the file whole (a run killed at any moment leaves the old file or the
@@ -29,6 +31,19 @@ inline constexpr std::size_t kHistoryLines = 5000;
 inline constexpr std::string_view kHistoryFile = "changes.txt";
 inline constexpr std::string_view kHistorySignature = "# rankgen changes v1";
 
+/// What tells one file of the history's grammar from another: its name in messages, its
+/// signature, what it is (for the message of a file that is not one) and how many lines it keeps.
+struct HistoryFormat {
+  std::string_view file;
+  std::string_view signature;
+  std::string_view what;
+  /// The newest lines kept after the signature; 0 keeps every line.
+  std::size_t kept_lines;
+};
+
+inline constexpr HistoryFormat kChangesHistory{kHistoryFile, kHistorySignature,
+                                               "a history of changes", kHistoryLines};
+
 /// One change as the history holds it.
 struct HistoryEntry {
   std::string when;  // the run's date and time, RFC 3339 ("2026-12-23T15:20:31+01:00")
@@ -46,6 +61,17 @@ struct History {
   std::vector<HistoryLine> lines;
   /// The file exists but does not open with the signature, or cannot be read: it is never written.
   bool foreign = false;
+  /// The file exists (foreign or not).
+  bool found = false;
+  /// The signature line's "run=N": the number of the last run that wrote the file; 0 when the
+  /// line has none.
+  std::uint64_t run = 0;
+  /// The signature line's "feed=urn:uuid:...": the feed's id, kept with its history so that it
+  /// stays when the folder moves; empty when the line has none.
+  std::string feed_id;
+  /// The signature line's other key=value words, as they stand and in their order: a later
+  /// version's fields survive this one's rewrite.
+  std::vector<std::string> other_fields;
 };
 
 /// The date and time `local` stands for, with its offset from UTC (platform::utc_offset_seconds),
@@ -60,17 +86,25 @@ bool parse_history_line(std::string_view line, HistoryEntry* out, std::string* w
 
 /// Reads the history at `path` (a missing or empty file is an empty history). Each line that
 /// cannot be read gives one message "changes.txt line N: WHY; the line is skipped". A foreign
-/// file gives one message for line 1, and a file that exists but cannot be read whole one
-/// message "Cannot read changes.txt: REASON; the history is left as it is"; both come back
-/// foreign, so that the run goes on and never writes over them.
-void read_history(const std::string& path, History* out, const platform::MessageSink& messages);
+/// file gives one message for line 1 (so does a signature whose run number or feed id cannot be
+/// read), and a file that exists but cannot be read whole one message "Cannot read changes.txt:
+/// REASON; the history is left as it is"; all come back foreign, so that the run goes on and
+/// never writes over them.
+void read_history(const std::string& path, History* out, const platform::MessageSink& messages,
+                  const HistoryFormat& format = kChangesHistory);
 
-/// Appends the lines of `changes` found at `when` and drops the oldest lines beyond
-/// kHistoryLines. REQUIRES: !history.foreign.
-void append_changes(History& history, std::string_view when, const std::vector<Change>& changes);
+/// Appends the lines of `changes` found at `when` and drops the oldest lines beyond the format's
+/// kept_lines. REQUIRES: !history.foreign.
+void append_changes(History& history, std::string_view when, const std::vector<Change>& changes,
+                    const HistoryFormat& format = kChangesHistory);
 
-/// Writes the signature and the lines into `out` (opened by the caller, who commits it).
-void write_history(platform::AtomicWriter& out, const History& history);
+/// Writes the signature with the history's fields (run and feed only when set, then the others)
+/// and the lines into `out` (opened by the caller, who commits it).
+void write_history(platform::AtomicWriter& out, const History& history,
+                   const HistoryFormat& format = kChangesHistory);
+
+/// True for a feed id as the signature line holds it: "urn:uuid:" and 8-4-4-4-12 hex digits.
+bool is_feed_id(std::string_view text);
 
 /// At most `count` changes, newest run first and in the order found within a run (a run that does
 /// not fit whole gives its first changes); damaged lines and comments are passed over. Points

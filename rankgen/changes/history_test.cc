@@ -180,6 +180,62 @@ TEST_F(HistoryFileTest, MissingEmptyAndForeignFiles) {
   EXPECT_NE(messages_.find("; the history is left as it is\n"), std::string::npos) << messages_;
 }
 
+// The first line carries the run's number, the feed's id and whatever a later version adds; a
+// field this version cannot read leaves the file alone rather than guess.
+TEST_F(HistoryFileTest, SignatureLineFields) {
+  const std::string sig(kHistorySignature);
+  const std::string id = "urn:uuid:0123abcd-4567-89ef-ABCD-0123456789ab";
+  const std::string not_ours =
+      "changes.txt line 1: not a history of changes (the first line must be \"# rankgen changes "
+      "v1\"); the file is left as it is\n";
+  struct Case {
+    std::string line;
+    std::string message;  // empty: ours
+    std::uint64_t run = 0;
+    std::string feed = "";
+    std::string written = "";  // the first line written back
+  };
+  const Case cases[] = {
+      {sig, "", 0, "", sig},
+      {sig + " run=42 feed=" + id, "", 42, id, sig + " run=42 feed=" + id},
+      {sig + "  later=a=b  feed=" + id + " run=9999999999999999999 x= ", "", 9999999999999999999u,
+       id, sig + " run=9999999999999999999 feed=" + id + " later=a=b x="},
+      {sig + " ", "", 0, "", sig},
+      {sig + "0", not_ours},
+      {sig + "\trun=1", not_ours},
+      {sig + " run=1 extra", not_ours},
+      {sig + " =1", not_ours},
+      {sig + " run=", "changes.txt line 1: a bad run number \"run=\"; the file is left as it is\n"},
+      {sig + " run=+1",
+       "changes.txt line 1: a bad run number \"run=+1\"; the file is left as it is\n"},
+      {sig + " run=10000000000000000000",
+       "changes.txt line 1: a bad run number \"run=10000000000000000000\"; the file is left as it "
+       "is\n"},
+      {sig + " run=1 run=1",
+       "changes.txt line 1: a bad run number \"run=1\"; the file is left as it is\n"},
+      {sig + " feed=urn:uuid:0123abcd",
+       "changes.txt line 1: a bad feed id \"feed=urn:uuid:0123abcd\"; the file is left as it is\n"},
+      {sig + " feed=" + id.substr(0, 44) + "g",
+       "changes.txt line 1: a bad feed id \"feed=" + id.substr(0, 35) +
+           "...\"; the file is left as it is\n"},
+  };
+  for (const Case& c : cases) {
+    platform::write_file(path_, c.line + "\n" + kWhen + "\tnew-player\tA\n");
+    History h;
+    read(&h);
+    EXPECT_EQ(messages_, c.message) << c.line;
+    EXPECT_EQ(h.foreign, !c.message.empty()) << c.line;
+    if (h.foreign) {
+      EXPECT_TRUE(h.lines.empty());
+      continue;
+    }
+    EXPECT_EQ(h.run, c.run) << c.line;
+    EXPECT_EQ(h.feed_id, c.feed) << c.line;
+    write(h);
+    EXPECT_EQ(platform::read_text_file(path_), c.written + "\n" + kWhen + "\tnew-player\tA\n");
+  }
+}
+
 TEST_F(HistoryFileTest, BoundKeepsTheNewestLines) {
   Change c;
   for (std::size_t below : {std::size_t{1}, std::size_t{0}}) {

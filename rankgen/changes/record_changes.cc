@@ -10,8 +10,11 @@
 namespace rankgen {
 namespace {
 
-// The feed keeps one id for as long as the site stays in its folder.
-std::string feed_id(const platform::WorkDir& dir) {
+// A feed's id as it is first made: from the folder's absolute path, as every run of earlier
+// versions made it, so that an existing feed keeps its identity. It is then kept on the history's
+// first line and stays when the folder moves; only a site whose history is not ours makes it anew
+// on every run.
+std::string feed_id_from_path(const platform::WorkDir& dir) {
   std::error_code ec;
   std::filesystem::path where =
       std::filesystem::absolute(dir.root.empty() ? "." : dir.root, ec).lexically_normal();
@@ -39,8 +42,8 @@ bool write_history_file(const platform::AtomicBatch& pages, const std::string& p
 }
 
 bool write_feed_file(platform::AtomicBatch& pages, const platform::WorkDir& dir,
-                     const std::vector<const HistoryEntry*>& entries, std::string_view when,
-                     std::string* err) {
+                     const std::vector<const HistoryEntry*>& entries, std::string_view feed_id,
+                     std::string_view when, std::string* err) {
   const std::string name = feed_page_name();
   platform::AtomicWriter out;
   std::string why;
@@ -49,8 +52,7 @@ bool write_feed_file(platform::AtomicBatch& pages, const platform::WorkDir& dir,
     return false;
   }
   // The records page stands in for the changes page on a site without one.
-  write_feed(out, entries, feed_id(dir), when,
-             has_changes_template(dir) ? kChangesPage : "elite.htm");
+  write_feed(out, entries, feed_id, when, has_changes_template(dir) ? kChangesPage : "elite.htm");
   if (!pages.add(out, "page " + name, &why)) {
     *err = platform::cannot("write", "page " + name, why);
     return false;
@@ -102,16 +104,21 @@ bool record_changes(const ChangesRun& run, const std::vector<Change>& changes, s
   History history;
   read_history(path, &history, run.messages);
   const std::string when = rfc3339_time(run.run_time);
+  std::string feed_id = history.feed_id;
+  // A history of earlier versions gets its feed's id written at once, before the folder can move.
+  const bool new_feed_id = !history.foreign && feed_id.empty() && history.found;
+  if (feed_id.empty()) feed_id = feed_id_from_path(run.dir);
   if (history.foreign) {
     // Not ours to write; the run's own changes still reach the feed and the page.
     history = History();
     append_changes(history, when, changes);
-  } else if (!changes.empty()) {
+  } else if (!changes.empty() || new_feed_id) {
+    history.feed_id = feed_id;
     append_changes(history, when, changes);
     if (!write_history_file(*run.pages, path, history, err)) return false;
   }
   const std::vector<const HistoryEntry*> shown = newest_entries(history, kChangesShown);
-  if (!write_feed_file(*run.pages, run.dir, shown, when, err)) return false;
+  if (!write_feed_file(*run.pages, run.dir, shown, feed_id, when, err)) return false;
   if (!has_changes_template(run.dir)) return true;
   const std::tm run_time = run.run_time;
   return write_changes_page(

@@ -61,13 +61,11 @@ std::string names_of(const std::vector<int>& players, const roster::PlayerTable&
 
 class PageChecker {
  public:
-  PageChecker(roster::PlayerTable& table, int index, const PageSource& source, PageText& text,
-              int address_line)
+  PageChecker(roster::PlayerTable& table, int index, const PageSource& source, PageText& text)
       : table_(table),
         player_(table[index]),
         source_(source),
         text_(text),
-        address_line_(address_line),
         file_(platform::player_page_name(player_.page_id)) {}
 
   PageCheck run() {
@@ -116,7 +114,10 @@ class PageChecker {
     std::string text = "the page " + source_.why;
     if (player_.page_url.empty()) {
       text += "; the roster gives an empty page address";
-      if (address_line_ > 0) text += " (roster.txt line " + std::to_string(address_line_) + ")";
+      // The address is the entry's fifth line.
+      if (player_.roster_line > 0) {
+        text += " (roster.txt line " + std::to_string(player_.roster_line + 4) + ")";
+      }
       text += ": write \"---\" there for a player without a page";
     }
     return text;
@@ -286,7 +287,6 @@ class PageChecker {
   roster::PlayerRecord& player_;
   const PageSource& source_;
   PageText& text_;
-  int address_line_;
   std::string file_;
   std::unique_ptr<PageText> scratch_;
   ScanEnd scan_end_ = ScanEnd::kComplete;
@@ -322,8 +322,8 @@ PageSource read_page_source(const roster::PlayerRecord& player, const platform::
 }
 
 PageCheck check_page(roster::PlayerTable& table, int index, const PageSource& source,
-                     PageText& text, int address_line) {
-  return PageChecker(table, index, source, text, address_line).run();
+                     PageText& text) {
+  return PageChecker(table, index, source, text).run();
 }
 
 int source_line_of(std::string_view source, std::size_t offset, PageText& scratch) {

@@ -54,12 +54,12 @@ struct PageCheck {
 
 /// Checks the page `source` of player `index` as the run reads it: fills the player's times as
 /// read_page_times does and, when the page reads well and the player is a moderator, sets
-/// `invalidated` on the players its marks void, as the run does. `text` is the page buffer;
-/// `address_line` is the line of the player's page address in roster.txt (0 when unknown), named
-/// when an empty address makes the missing page a failure.
+/// `invalidated` on the players its marks void, as the run does. `text` is the page buffer.
+/// An empty address that makes the missing page a failure is named with its line in roster.txt
+/// (from the player's roster_line, when it has one).
 /// REQUIRES: 0 <= index < table.player_count().
 PageCheck check_page(roster::PlayerTable& table, int index, const PageSource& source,
-                     PageText& text, int address_line = 0);
+                     PageText& text);
 
 /// The line (from 1) of the page source whose characters give the character at `offset` of the
 /// table text that scanning `source` yields; found by scanning whole-line prefixes of the source,

@@ -38,6 +38,7 @@ class PageCheckTest : public ::testing::Test {
       p.page_id = "p";
       p.display_name = name;
       p.page_url = "http://example.org/";
+      p.roster_line = 1;
     }
     table_[0].is_moderator = 1;
   }
@@ -53,7 +54,7 @@ class PageCheckTest : public ::testing::Test {
     }
     PageText text(capacity);
     for (roster::PlayerRecord& p : table_.records) p.invalidated = 0;
-    last_ = check_page(table_, 0, page_source, text, 5);
+    last_ = check_page(table_, 0, page_source, text);
     std::vector<std::string> lines;
     for (const Finding& f : last_.findings) {
       static const char* const kKinds[] = {"FAILED", "UNUSED", "STOP",

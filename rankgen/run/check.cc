@@ -1,14 +1,10 @@
 #include "rankgen/run/check.h"
 
-#include <filesystem>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
-#include "platform/text_reader.h"
-#include "platform/utf8.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
 #include "rankgen/core/template_expander.h"
@@ -21,6 +17,7 @@
 #include "rankgen/pages/page_context.h"
 #include "rankgen/pages/ranking_pages.h"
 #include "rankgen/standings/standings.h"
+#include "roster/roster_doubts.h"
 #include "roster/roster_reader.h"
 
 namespace rankgen {
@@ -43,23 +40,6 @@ std::string check_line(const Finding& finding, std::string_view player) {
   return line;
 }
 
-// The line of each entry's page address in roster.txt, by page id. An entry is eight lines, so
-// entry k (from 0) begins at line 8k + 1, and its address is its fifth line.
-std::unordered_map<std::string, int> address_lines(const platform::WorkDir& dir) {
-  std::unordered_map<std::string, int> lines;
-  platform::TextReader in;
-  if (!in.open(dir.path(platform::kRosterFile))) return lines;
-  std::string line;
-  bool ended_by_line_feed = false;
-  for (int n = 0; in.read_line(&line, &ended_by_line_feed); ++n) {
-    if (n % 8 != 0) continue;
-    if (n == 0) platform::drop_byte_order_mark(line);
-    if (line == "-1") break;
-    lines.emplace(line, n + 5);
-  }
-  return lines;
-}
-
 class Check {
  public:
   explicit Check(const RunOptions& options) : options_(options) {}
@@ -68,11 +48,10 @@ class Check {
     // The run stops at the roster's first fault and reads nothing else; the check names them
     // all, and reads nothing else either.
     roster::PlayerTable table;
-    std::vector<std::string> faults;
-    if (!roster::find_roster_faults(options_.dir, &table, &faults)) {
-      for (const std::string& fault : faults) stop(fault);
-      return 1;
-    }
+    std::vector<roster::RosterFault> faults;
+    const bool roster_ok = roster::find_roster_faults(options_.dir, &table, &faults);
+    report_roster(table, faults);
+    if (!roster_ok) return 1;
     take_in(table);
     render_pages(table);
     return failed_ ? 1 : 0;
@@ -85,6 +64,27 @@ class Check {
     }
     platform::send(options_.messages, check_line(finding, player));
   }
+  // The roster's faults and doubts in file order, each with its line. A fault is the run's own
+  // message (which stops it), the line before it.
+  void report_roster(const roster::PlayerTable& table,
+                     const std::vector<roster::RosterFault>& faults) {
+    const std::vector<roster::RosterDoubt> doubts = roster::find_roster_doubts(table);
+    const std::string file(platform::kRosterFile);
+    auto doubt = doubts.begin();
+    auto doubts_before = [&](int line) {
+      for (; doubt != doubts.end() && (line == 0 || doubt->line < line); ++doubt) {
+        platform::send(options_.messages, "DOUBT " + doubt->player + ": " + file + ":" +
+                                              std::to_string(doubt->line) + ": " + doubt->text);
+      }
+    };
+    for (const roster::RosterFault& fault : faults) {
+      doubts_before(fault.line);
+      std::string message = fault.message;
+      if (!fault.detail.empty()) message += "; " + fault.detail;
+      stop(fault.line > 0 ? file + ":" + std::to_string(fault.line) + ": " + message : message);
+    }
+    doubts_before(0);
+  }
   // A message of the run's own that would stop it.
   void stop(const std::string& message) {
     failed_ = true;
@@ -94,15 +94,12 @@ class Check {
   // The intake of a run, player by player in table order, without saving: every page checked,
   // the saved times read where the run would read them.
   void take_in(roster::PlayerTable& table) {
-    const std::unordered_map<std::string, int> addresses = address_lines(options_.dir);
     published_ = read_published_players(options_.dir);
     PageText text;
     outcomes_.assign(static_cast<std::size_t>(table.player_count()), IntakeOutcome());
     for (int i = 0; i < table.player_count(); ++i) {
       roster::PlayerRecord& player = table[i];
-      auto address = addresses.find(player.page_id);
-      const PageCheck page = check_page(table, i, read_page_source(player, options_.dir), text,
-                                        address == addresses.end() ? 0 : address->second);
+      const PageCheck page = check_page(table, i, read_page_source(player, options_.dir), text);
       for (const Finding& finding : page.findings) report(finding, player.display_name);
       IntakeOutcome& outcome = outcomes_[static_cast<std::size_t>(i)];
       outcome.read_well = page.reads_well;

@@ -86,6 +86,9 @@ TEST_F(CheckTest, TheExampleCommunityShowsWhatItPlants) {
   const Lines checked = lines_of(messages_);
   EXPECT_EQ(problems_of(checked),
             (Lines{
+                "DOUBT Jonas Wade: roster.txt:133: the page address line is empty: the fetch "
+                "script fetches an empty address for the player; write \"---\" for a player "
+                "without a page",
                 "MARK Ingrid Falk: lc/ingrid.htm:6: <!--ZOR INVALID Rasmus--!> voids Rasmus",
                 "FAILED Jonas Wade: lc/wade.htm: the page does not exist; the roster gives an "
                 "empty page address (roster.txt line 133): write \"---\" there for a player "
@@ -292,7 +295,24 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
        1},
       {"a roster fault",
        [&] { platform::write_file(path("roster.txt"), "ann\nAnn\nA\n#FFF\n---\n???\n\n\n\n"); },
-       {"STOP: Error in roster.txt"},
+       {"STOP: roster.txt:9: Error in roster.txt; line 9 is blank where entry 2's page id belongs: "
+        "every entry is eight lines"},
+       1},
+      // A line missing shifts every field after it; the doubt names where the shift begins.
+      {"a roster line missing",
+       [&] {
+         platform::write_file(path("roster.txt"),
+                              "ann\nAnn\nA\n#FFFFFF\nhttp://example.org/ann\n???\n\n\n"
+                              "bea\nBea\n#FFFFFF\nhttp://example.org/bea\n???\nMOD \n\n"
+                              "cal\nCal\nC\n#FFFFFF\n---\n???\n\n\n-1\n");
+       },
+       {"DOUBT Bea: roster.txt:12: entry 2 (from line 9): the colour line reads "
+        "\"http://example.org/bea\", which is no colour; a line missing or extra before it?",
+        // The shifted lines give a page id the site never showed: a new player to the run.
+        "FAILED C: lc/Cal.htm: the page does not exist",
+        "NEW C: lc/Cal.bak: a player the site never showed (not in html/standings.json) and no "
+        "saved times: the run says \"NEW PLAYER C HAS NO SAVED TIMES YET.\", gives no time on "
+        "every stage and writes the file with them"},
        1},
       // The run names the first; the check names them all.
       {"several roster faults",
@@ -301,9 +321,10 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
                               "a/b\nAnn\n\n\n---\n???\n\n\nbea\nBea\n\n\n---\n???\n\n\n"
                               "bea\nBea B\n\n\n---\n???\n\n\n-1\n");
        },
-       {"STOP: Error in roster.txt: entry 1 has page id \"a/b\", which is not a plain file name "
-        "(letters, digits, \"_\", \"-\" and \".\", not starting with \".\")",
-        "STOP: Error in roster.txt: entries 2 (\"Bea\") and 3 (\"Bea B\") have the same page id "
+       {"STOP: roster.txt:1: Error in roster.txt: entry 1 has page id \"a/b\", which is not a "
+        "plain file name (letters, digits, \"_\", \"-\" and \".\", not starting with \".\")",
+        "STOP: roster.txt:17: Error in roster.txt: entries 2 (\"Bea\") and 3 (\"Bea B\") have the "
+        "same page id "
         "\"bea\""},
        1},
   };

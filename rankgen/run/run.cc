@@ -1,8 +1,10 @@
 #include "rankgen/run/run.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/atomic_writer.h"
+#include "platform/run_lock.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
 #include "rankgen/core/template_expander.h"
@@ -25,12 +27,42 @@ int fatal(const RunOptions& options, const platform::FatalError& stop) {
   return platform::send_fatal(options.messages, options.reasons, stop);
 }
 
+std::string seconds_text(std::chrono::milliseconds wait) {
+  char text[32];
+  if (wait.count() % 1000 == 0) {
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(wait.count() / 1000));
+  } else {
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(wait.count()) / 1000);
+  }
+  return text;
+}
+
+// Two runs at once would each find the same changes and record them twice; the second waits.
+bool lock_folder(const RunOptions& options, platform::RunLock& lock, std::string* err) {
+  std::string why;
+  switch (lock.lock(options.dir.path(platform::kLockFile), options.lock_wait, &why)) {
+    case platform::RunLock::Result::kLocked:
+      return true;
+    case platform::RunLock::Result::kBusy:
+      *err = "Another rankgen is running in this folder (it holds " +
+             std::string(platform::kLockFile) + ") and did not end within " +
+             seconds_text(options.lock_wait) + " seconds; nothing was written";
+      return false;
+    case platform::RunLock::Result::kError:
+      break;
+  }
+  *err = platform::cannot("lock", "file " + std::string(platform::kLockFile), why);
+  return false;
+}
+
 }  // namespace
 
 int run_rankgen(const RunOptions& options) {
   roster::PlayerTable table;
   std::string err;
   if (!roster::read_roster(options.dir, &table, &err)) return fatal(options, err);
+  platform::RunLock lock;
+  if (!lock_folder(options, lock, &err)) return fatal(options, err);
 
   // Files that a killed run was still writing are never read; clear them away.
   platform::remove_stale_temporaries(options.dir.path(platform::kPageDir));

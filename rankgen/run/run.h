@@ -5,6 +5,8 @@
 #ifndef RANKGEN_RUN_RUN_H_
 #define RANKGEN_RUN_RUN_H_
 
+#include <chrono>
+
 #include "platform/file_names.h"
 #include "platform/messages.h"
 #include "rankgen/standings/time_text.h"
@@ -19,10 +21,14 @@ struct RunOptions {
   platform::MessageSink reasons;
   /// The time of the pages' date stamps, read once per page.
   LocalClock clock = system_local_clock();
+  /// How long a run waits for another run in the same folder to end before it gives up.
+  std::chrono::milliseconds lock_wait{60000};
 };
 
 /// Runs the ranker. Returns the exit status: 0 for a complete run (also one that reported failed
-/// pages), 1 after a fatal message, which is the run's last message.
+/// pages), 1 after a fatal message, which is the run's last message. Once the roster is read, the
+/// run holds the folder's lock (platform/run_lock.h) until it returns; a run that cannot have it
+/// within options.lock_wait stops with a fatal message, having written nothing.
 int run_rankgen(const RunOptions& options);
 
 }  // namespace rankgen

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "platform/run_lock.h"
 #include "platform/test_dir.h"
 
 namespace rankgen {
@@ -31,10 +34,11 @@ class RunTest : public ::testing::Test {
   void write(const std::string& name, const std::string& text) {
     platform::write_file(dir_.path(name), text);
   }
-  int run() {
+  int run(std::chrono::milliseconds lock_wait = std::chrono::seconds(60)) {
     RunOptions options;
     options.dir = dir_;
     options.messages = [this](std::string_view text) { messages_ += text; };
+    options.lock_wait = lock_wait;
     return run_rankgen(options);
   }
   // The example community's templates, so that a run can write the whole site.
@@ -71,6 +75,32 @@ TEST_F(RunTest, RosterFaultsStopBeforeAnythingIsWritten) {
   messages_.clear();
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot read roster.txt: ", 0), 0u) << messages_;
+}
+
+// A second run in the folder would find the changes of the first again; it waits for the first
+// to end, and after its wait stops with one line, having written nothing.
+TEST_F(RunTest, SecondRunWaitsForTheLockThenStopsHavingWrittenNothing) {
+  std::optional<platform::RunLock> first(std::in_place);
+  std::string why;
+  ASSERT_EQ(
+      first->lock(dir_.path(std::string(platform::kLockFile)), std::chrono::milliseconds(0), &why),
+      platform::RunLock::Result::kLocked)
+      << why;
+  const auto before = platform::entries(dir_.root);
+  const auto before_lc = platform::entries(dir_.path("lc"));
+  EXPECT_EQ(run(std::chrono::milliseconds(300)), 1);
+  EXPECT_EQ(messages_,
+            "Another rankgen is running in this folder (it holds rankgen.lock) and did not end "
+            "within 0.3 seconds; nothing was written\n");
+  EXPECT_EQ(platform::entries(dir_.root), before);
+  EXPECT_EQ(platform::entries(dir_.path("lc")), before_lc);
+  EXPECT_EQ(platform::read_file(dir_.path("lc/p1.bak")), "");
+
+  // Once the first has ended the lock is free at once.
+  first.reset();
+  use_example_templates();
+  messages_.clear();
+  EXPECT_EQ(run(std::chrono::milliseconds(0)), 0) << messages_;
 }
 
 TEST_F(RunTest, MissingTemplateIsOneLineAndNoPage) {
