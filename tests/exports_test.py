@@ -146,37 +146,53 @@ def check_everybody_page(site, data):
                      [players[i]["overall"][kind + "_tied"] for i in order])
 
 
+def page_bests(players, s, d):
+    """The best time of stage s on difficulty d as the records page finds it (no time counts 1200)
+    and its holders: every best, 20:00 or more too."""
+    times = [NO_TIME if p["difficulties"][d]["times"][s] is None else p["difficulties"][d]["times"][s]
+             for p in players]
+    best = min(times)
+    return best, [i for i, t in enumerate(times) if t == best]
+
+
 def check_records(site, data):
     players = data["players"]
     cells = re.findall(rb'<td class="rec">(.*?)</td>', page(site, "elite.htm"), re.S)
     expect("record cells", len(cells), 60)
+    tallies = [[0] * 6 for _ in players]  # the records page's: records, untied per difficulty
     for k, rec in enumerate(data["records"]):
-        expect("record %d" % k, (rec["stage"], rec["difficulty"]), (k // 3, k % 3))
+        s, d = k // 3, k % 3
+        expect("record %d" % k, (rec["stage"], rec["difficulty"]), (s, d))
         best, labels = cells[k].split(b"<br>\n", 1)
-        what = "record of %s, %s" % (data["stages"][k // 3], DIFFICULTIES[k % 3])
-        expect(what + ": time", best.decode(),
-               time_text(NO_TIME if rec["time"] is None else rec["time"]))
-        holders = re.findall(rb'<font size=2 color="([^"]*)">([^<\n]*)', labels)
-        expect(what + ": holders", holders,
+        what = "record of %s, %s" % (data["stages"][s], DIFFICULTIES[d])
+        best_time, holders = page_bests(players, s, d)
+        expect(what + ": time", best.decode(), time_text(best_time))
+        listed = re.findall(rb'<font size=2 color="([^"]*)">([^<\n]*)', labels)
+        expect(what + ": holders", listed,
                [(roster_bytes(players[i], "color"), roster_bytes(players[i], "aux"))
-                for i in rec["holders"]])
-        for i in rec["holders"]:
+                for i in holders])
+        for i in holders:
+            tallies[i][2 * d] += 1
+            tallies[i][2 * d + 1] += len(holders) == 1
+        # The data knows a record only below 20:00.
+        if best_time >= NO_TIME:
+            expect(what + ": in the data", (rec["time"], rec["holders"]), (None, []))
+            continue
+        expect(what + ": in the data", (rec["time"], rec["holders"]), (best_time, holders))
+        for i in holders:
             held = {(r["stage"], r["difficulty"]): r["shared"] for r in players[i]["records"]}
-            expect(what + ": in the holder's records", held.get((k // 3, k % 3)),
-                   len(rec["holders"]) > 1)
+            expect(what + ": in the holder's records", held.get((s, d)), len(holders) > 1)
     for i, p in enumerate(players):
         for r in p["records"]:
             expect("%s's record" % p["name"], i in data["records"][3 * r["stage"] +
                                                                   r["difficulty"]]["holders"], True)
-    # Everybody who holds a record, with the counts per difficulty.
+    # Everybody who holds a best of the records page, with the counts per difficulty.
     row = (rb'<tr><td class="num">\d+</td><td>' + NAME_CELL +
            rb'<td class="num">(\d+) \((\d+)\)</td>' * 3)
     leaders = page(site, "leaders.htm").split(b"<h2", 2)[1]
     listed = sorted((c, n) + tuple(int(x) for x in v) for c, _, n, *v in re.findall(row, leaders))
-    wanted = sorted((roster_bytes(p, "color"), roster_bytes(p, "name")) +
-                    tuple(x for std in p["difficulties"] for x in (std["records"],
-                                                                   std["untied_records"]))
-                    for p in players if p["records"])
+    wanted = sorted((roster_bytes(p, "color"), roster_bytes(p, "name")) + tuple(tallies[i])
+                    for i, p in enumerate(players) if any(tallies[i]))
     expect("leaders' overall list", listed, wanted)
     for p in players:
         for d, std in enumerate(p["difficulties"]):

@@ -4,11 +4,14 @@
 // its standings.
 //
 // A change is about one player: a stage time that is new (none before), better or worse (a
-// player may correct an error), a new record (a best time below the best that any counted player
-// had saved, with the players who held that best), a record newly shared (the player's new time
-// equals a best that others had saved and the best stays), or a new player (no saved file before;
-// one change, not one per stage). A new record or shared record replaces the player's own
-// new/better change for that stage and difficulty; it carries the player's previous time too.
+// player may correct an error; a time taken off the page is worse, whatever it was), a new record
+// (a best time below the record that any counted player had saved, with the players who held
+// it), a record newly shared (the player's new time equals a record that others had saved and the
+// record stays), or a new player (no time at all before: no saved file, or one of sixty no-times;
+// one change when the first times come, not one per stage). Records are those of
+// is_record_time (standings.h): a best time of 20:00 or more is none. A new record or shared
+// record replaces the player's own new/better change for that stage and difficulty; it carries
+// the player's previous time too.
 //
 // Who counts. Only players whose page was read well change anything; a player whose page failed
 // keeps the saved times and so changes nothing. Players invalidated in this run change nothing,

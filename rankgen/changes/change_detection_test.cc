@@ -5,7 +5,8 @@
 namespace rankgen {
 namespace {
 
-// A player who had a saved file and whose page was read well, with Dam/Agent times.
+// A player who had a saved file and whose page was read well, with Dam/Agent times. Everybody
+// also has 10:00 on Egypt/00 Agent before and now, so that nobody is new for lack of times.
 PlayerIntake player(const std::string& name, std::int32_t before, std::int32_t now) {
   PlayerIntake p;
   p.name = name;
@@ -13,6 +14,7 @@ PlayerIntake player(const std::string& name, std::int32_t before, std::int32_t n
   p.had_saved_file = true;
   p.previous[0][0] = before;
   p.current[0][0] = now;
+  p.previous[19][2] = p.current[19][2] = 600;
   return p;
 }
 
@@ -39,6 +41,18 @@ Change change(ChangeKind kind, const std::string& name, std::int32_t old_time,
 
 constexpr std::int32_t kNone = roster::kNoTime;
 
+}  // namespace
+
+// Names a change in a failure's output.
+void PrintTo(const Change& c, std::ostream* os) {
+  *os << "{kind " << static_cast<int>(c.kind) << ", " << c.player << ", stage " << c.stage << "/"
+      << c.difficulty << ", " << c.old_time << " -> " << c.new_time << ", record " << c.old_record;
+  for (const std::string& h : c.previous_holders) *os << " " << h;
+  *os << "}";
+}
+
+namespace {
+
 TEST(ChangeDetection, TimesOfOnePlayerAgainstTheRecordOfOthers) {
   // "rec" holds Dam/Agent at 50 before and after; "me" moves.
   struct Case {
@@ -54,8 +68,12 @@ TEST(ChangeDetection, TimesOfOnePlayerAgainstTheRecordOfOthers) {
       {70, 50, {change(ChangeKind::kSharedRecord, "me", 70, 50, 50, {"rec"})}},
       {70, 40, {change(ChangeKind::kRecord, "me", 70, 40, 50, {"rec"})}},
       {kNone, 40, {change(ChangeKind::kRecord, "me", kNone, 40, 50, {"rec"})}},
-      // Slower than no time is still a time, and numbers decide better and worse.
+      // Slower than no time is still a time, and numbers decide better and worse...
       {1500, 1300, {change(ChangeKind::kBetter, "me", 1500, 1300)}},
+      {1300, 1500, {change(ChangeKind::kWorse, "me", 1300, 1500)}},
+      {kNone, 1300, {change(ChangeKind::kNewTime, "me", kNone, 1300)}},
+      // ... but a time taken off the page is worse whatever it was.
+      {1300, kNone, {change(ChangeKind::kWorse, "me", 1300, kNone)}},
   };
   for (const Case& c : cases) {
     const auto changes = detect({player("me", c.before, c.now), player("rec", 50, 50)});
@@ -73,12 +91,31 @@ TEST(ChangeDetection, FirstTimeOnAStageNobodyHadIsARecordWithoutHolders) {
   EXPECT_EQ(changes, std::vector<Change>{change(ChangeKind::kRecord, "a", kNone, 80)});
 }
 
+// A best of 20:00 or more is no record: nobody takes one with a time over it, and beating one is
+// the first record, held by nobody before.
+TEST(ChangeDetection, BestsAtOrOverNoTimeAreNoRecords) {
+  struct Case {
+    std::int32_t mine_before, mine_now, other;
+    std::vector<Change> expected;
+  };
+  const Case cases[] = {
+      {kNone, 1300, 1500, {change(ChangeKind::kNewTime, "me", kNone, 1300)}},
+      {1400, 1300, 1500, {change(ChangeKind::kBetter, "me", 1400, 1300)}},
+      {kNone, 1500, 1500, {change(ChangeKind::kNewTime, "me", kNone, 1500)}},
+      {1300, 1100, 1500, {change(ChangeKind::kRecord, "me", 1300, 1100)}},
+      {1300, 1100, kNone, {change(ChangeKind::kRecord, "me", 1300, 1100)}},
+      {1300, 1199, 1199, {change(ChangeKind::kSharedRecord, "me", 1300, 1199, 1199, {"other"})}},
+  };
+  for (const Case& c : cases) {
+    const auto changes =
+        detect({player("me", c.mine_before, c.mine_now), player("other", c.other, c.other)});
+    EXPECT_EQ(changes, c.expected) << c.mine_before << " -> " << c.mine_now << " by " << c.other;
+  }
+}
+
+// A player who had no time at all before, with no saved file or with one of sixty no-times, is
+// one new player when the first times come, plus the records taken.
 TEST(ChangeDetection, NewPlayerIsOneChangePlusTheRecordsTaken) {
-  PlayerIntake fresh = player("new", kNone, 40);
-  fresh.had_saved_file = false;
-  fresh.previous[0][0] = 30;  // not read: there was no file
-  fresh.current[3][2] = 500;  // Surface 1, 00 Agent: nobody had a time there
-  fresh.current[4][1] = 900;  // Bunker 1, Secret Agent: slower than the record
   PlayerIntake old = player("old", 50, 50);
   old.previous[4][1] = old.current[4][1] = 200;
   Change joined;
@@ -87,9 +124,30 @@ TEST(ChangeDetection, NewPlayerIsOneChangePlusTheRecordsTaken) {
   Change first = change(ChangeKind::kRecord, "new", kNone, 500);
   first.stage = 3;
   first.difficulty = 2;
-  EXPECT_EQ(detect({fresh, old}),
-            (std::vector<Change>{joined, change(ChangeKind::kRecord, "new", kNone, 40, 50, {"old"}),
-                                 first}));
+  const std::vector<Change> joined_with_records = {
+      joined, change(ChangeKind::kRecord, "new", kNone, 40, 50, {"old"}), first};
+  PlayerIntake fresh = player("new", kNone, 40);
+  fresh.previous[19][2] = fresh.current[19][2] = kNone;
+  fresh.current[3][2] = 500;  // Surface 1, 00 Agent: nobody had a time there
+  fresh.current[4][1] = 900;  // Bunker 1, Secret Agent: slower than the record
+  PlayerIntake without_file = fresh;
+  without_file.had_saved_file = false;
+  without_file.previous[0][0] = 30;  // not read: there was no file
+  PlayerIntake still_without_times = player("new", kNone, kNone);
+  still_without_times.previous[19][2] = still_without_times.current[19][2] = kNone;
+  PlayerIntake nothing_at_all = still_without_times;
+  nothing_at_all.had_saved_file = false;
+  const struct {
+    const char* what;
+    PlayerIntake player;
+    std::vector<Change> expected;
+  } cases[] = {
+      {"no saved file", without_file, joined_with_records},
+      {"a saved file of no times", fresh, joined_with_records},
+      {"no times yet", still_without_times, {}},
+      {"no saved file and no times yet", nothing_at_all, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(detect({c.player, old}), c.expected) << c.what;
 }
 
 TEST(ChangeDetection, FailedAndInvalidatedPlayersChangeNothing) {

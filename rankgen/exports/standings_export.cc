@@ -57,7 +57,7 @@ void append_placing(std::string& out, std::string_view what, const Placing& plac
 
 bool holds(const Standings& standings, const StageResult& r, int s, int d) {
   const BestTime& best = standings.best_time(s, d);
-  return best.holder_count > 0 && r.time == best.time;
+  return best.is_record() && r.time == best.time;
 }
 
 void append_difficulty(std::string& out, const PlayerStandings& p, int d) {
@@ -79,9 +79,9 @@ void append_difficulty(std::string& out, const PlayerStandings& p, int d) {
   append_placing(out, "points", p.difficulty_points[du]);
   append_placing(out, "time", p.difficulty_time[du]);
   out += ",\"records\":";
-  append_json_int(out, p.records.record_count[du]);
+  append_json_int(out, p.timed_records.record_count[du]);
   out += ",\"untied_records\":";
-  append_json_int(out, p.records.untied_count[du]);
+  append_json_int(out, p.timed_records.untied_count[du]);
   out += '}';
 }
 
@@ -159,9 +159,10 @@ void append_stage_record(std::string& out, const Standings& standings, int s, in
   out += ",\"difficulty\":";
   append_json_int(out, d);
   out += ",\"time\":";
-  append_time(out, standings.best_time(s, d).time);
+  append_time(out, standings.best_time(s, d).is_record() ? standings.best_time(s, d).time
+                                                         : roster::kNoTime);
   out += ",\"holders\":";
-  append_array(out, standings.holders(s, d), append_json_int);
+  append_array(out, standings.record_holders(s, d), append_json_int);
   out += '}';
 }
 

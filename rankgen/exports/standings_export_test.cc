@@ -62,6 +62,30 @@ TEST_F(StandingsExportTest, FourPlayers) {
   expect_golden("times.csv", "four_players.csv");
 }
 
+// A best time of 20:00 or more is no record: a null time and no holders, and no player lists it
+// or counts it (the records page still shows such a best with its holders).
+TEST_F(StandingsExportTest, BestsAtOrOverNoTimeAreNoRecords) {
+  roster::PlayerTable players;
+  players.records = {player("Ada", "#FF8080", "AD"), player("bo", "#80FF80", "BO")};
+  time_of(players, 0, 0, 0) = 1300;
+  time_of(players, 1, 0, 0) = 1300;
+  time_of(players, 0, 0, 1) = 1199;
+  update_totals(players);
+  write(players);
+  const std::string json = platform::read_text_file(dir_.path("html/standings.json"));
+  for (const std::string_view record : {
+           R"({"stage":0,"difficulty":0,"time":null,"holders":[]})",
+           R"({"stage":0,"difficulty":1,"time":1199,"holders":[0]})",
+           R"({"stage":0,"difficulty":2,"time":null,"holders":[]})",
+           R"("records":1,"untied_records":1},{"times":[null)",
+           R"("records":[{"stage":0,"difficulty":1,"shared":false}]})",
+           R"("records":0,"untied_records":0}],"overall")",
+           R"("records":[]})",
+       }) {
+    EXPECT_NE(json.find(record), std::string::npos) << record;
+  }
+}
+
 TEST_F(StandingsExportTest, EmptyRosterHasNoPlayersAndNoRecords) {
   write(roster::PlayerTable{});
   expect_golden("standings.json", "no_players.json");

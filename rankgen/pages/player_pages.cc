@@ -52,7 +52,7 @@ void write_stage_time(platform::AtomicWriter& out, std::int32_t time, bool inval
 
 std::string_view record_mark(const Standings& standings, const StageResult& result, int s, int d) {
   const BestTime& best = standings.best_time(s, d);
-  if (best.holder_count == 0 || result.time != best.time) return "";
+  if (!best.is_record() || result.time != best.time) return "";
   return best.untied() ? "untied record" : "shared record";
 }
 
@@ -69,8 +69,8 @@ void write_difficulty_rows(PageFile& page, const PlayerStandings& p) {
     write_place(page.at_point(), p.difficulty_points[du].place, p.difficulty_points[du].tied);
     write_time_text(page.at_point(), p.difficulty_time[du].value);
     write_place(page.at_point(), p.difficulty_time[du].place, p.difficulty_time[du].tied);
-    page.at_point().write_int(p.records.record_count[du]);
-    page.at_point().write_int(p.records.untied_count[du]);
+    page.at_point().write_int(p.timed_records.record_count[du]);
+    page.at_point().write_int(p.timed_records.untied_count[du]);
   }
   page.expander().end_repetition();
 }
@@ -111,8 +111,8 @@ bool write_player_page(const Standings& standings, int i, TemplateExpander& expa
   write_place(page.at_point(), p.overall_points.place, p.overall_points.tied);
   write_time_text(page.at_point(), p.overall_time.value);
   write_place(page.at_point(), p.overall_time.place, p.overall_time.tied);
-  page.at_point().write_int(sum(p.records.record_count));
-  page.at_point().write_int(sum(p.records.untied_count));
+  page.at_point().write_int(sum(p.timed_records.record_count));
+  page.at_point().write_int(sum(p.timed_records.untied_count));
   write_difficulty_rows(page, p);
   write_stage_rows(page, standings, p, who.invalidated != 0);
   write_date_stamp(page.at_point(), context.clock);
@@ -155,7 +155,7 @@ bool write_players_index(const Standings& standings, const PageContext& context,
     write_place(page.at_point(), p.overall_points.place, p.overall_points.tied);
     write_time_text(page.at_point(), p.overall_time.value);
     write_place(page.at_point(), p.overall_time.place, p.overall_time.tied);
-    page.at_point().write_int(sum(p.records.record_count));
+    page.at_point().write_int(sum(p.timed_records.record_count));
   }
   write_date_stamp(page.at_point(), context.clock);
   return page.finish(err);

@@ -46,6 +46,24 @@ TEST_F(PlayerPagesTest, EveryValueOfThePageAndTheIndex) {
   expect_golden("html/players.htm", "players.htm");
 }
 
+// A best time of 20:00 or more is no record: nobody is marked for it or counts it, whether it is
+// no time (every other stage here) or a time over 20:00 (Dam on Agent).
+TEST_F(PlayerPagesTest, BestsAtOrOverNoTimeMarkNoRecord) {
+  roster::PlayerTable players = four_players();
+  time_of(players, 0, 0, 0) = 1300;
+  time_of(players, 1, 0, 0) = 1300;
+  time_of(players, 2, 0, 0) = 1500;
+  time_of(players, 3, 0, 0) = 1400;
+  update_totals(players);
+  ASSERT_TRUE(write_both(players)) << err_;
+  const std::string ada = page("html/player/Ada.htm");
+  EXPECT_EQ(ada.find(" record|"), std::string::npos) << ada;
+  EXPECT_NE(ada.find("<s>1 Dam|21:40 =1 100 |"), std::string::npos) << ada;
+  EXPECT_NE(ada.find("records 0 untied 0\n<d>1 Agent"), std::string::npos) << ada;
+  // Cy's 9:59 on Secret Agent stays the one record.
+  EXPECT_NE(page("html/player/Cy.htm").find("| 9:59 1 100 untied record|"), std::string::npos);
+}
+
 TEST_F(PlayerPagesTest, NothingWithoutTheTemplates) {
   std::filesystem::remove(dir_.path(platform::kPlayerTemplate));
   std::filesystem::remove(dir_.path(platform::kPlayersTemplate));

@@ -81,14 +81,18 @@ void find_records(const roster::PlayerTable& table, Standings& out) {
         best.time = std::min(best.time, p.difficulty[at(d)].stage_time[at(s)]);
       }
       out.best_time_sum[at(d)] += best.time;
+      const bool timed = is_record_time(best.time);
       for (int i = 0; i < out.player_count; ++i) {
         if (table[i].difficulty[at(d)].stage_time[at(s)] != best.time) continue;
         out.holder_list.push_back(i);
         ++out.players[at(i)].records.record_count[at(d)];
+        if (timed) ++out.players[at(i)].timed_records.record_count[at(d)];
         ++best.holder_count;
       }
       if (best.untied()) {
-        ++out.players[at(out.holder_list.back())].records.untied_count[at(d)];
+        PlayerStandings& alone = out.players[at(out.holder_list.back())];
+        ++alone.records.untied_count[at(d)];
+        if (timed) ++alone.timed_records.untied_count[at(d)];
       }
     }
   }

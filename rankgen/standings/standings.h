@@ -60,9 +60,13 @@ struct PlayerStandings {
   /// The sums of the three difficulties' points and total times.
   Placing overall_points;
   Placing overall_time;
-  /// Records per difficulty: best times held (shared or not), and those held alone.
+  /// Records per difficulty as the records and leaders pages count them: best times held
+  /// (shared or not), and those held alone, whatever the best time is.
   RecordTally records;
-  /// True when the player holds at least one record.
+  /// The same, counting only the stages that have a record (is_record_time): what the player
+  /// pages and the data exports show.
+  RecordTally timed_records;
+  /// True when the player holds at least one record of the records page.
   bool holds_record = false;
   /// Record scores (100 * records + untied) per difficulty and summed, with their places; the
   /// overall place breaks equal scores by the harder difficulties' tallies.
@@ -70,12 +74,21 @@ struct PlayerStandings {
   Placing overall_record_score;
 };
 
+/// Whether a best time makes a record. A stage and difficulty has a record only when its best
+/// time is below the no-time value (20:00): at 20:00 everybody without a time would hold it, and
+/// a time over it, which a page or a saved file may hold, is slower than having none. The records
+/// and leaders pages show every best time with its holders, as they always have; the history, the
+/// feed, the check, standings.json and the player pages know a record only by this rule.
+constexpr bool is_record_time(std::int32_t best) { return best < roster::kNoTime; }
+
 /// The best time of one stage and difficulty and who holds it.
 struct BestTime {
   std::int32_t time = roster::kNoTime;  // meaningless when there are no players
   std::int32_t first_holder = 0;        // into Standings::holder_list
   std::int32_t holder_count = 0;        // 0 only when there are no players
   bool untied() const { return holder_count == 1; }
+  /// True when the stage and difficulty has a record (is_record_time) and somebody holds it.
+  bool is_record() const { return holder_count > 0 && is_record_time(time); }
 };
 
 struct Standings {
@@ -117,6 +130,12 @@ struct Standings {
   std::span<const std::int32_t> holders(int s, int d) const {
     const BestTime& b = best_time(s, d);
     return {holder_list.data() + b.first_holder, static_cast<std::size_t>(b.holder_count)};
+  }
+  /// The holders of the record of stage s on difficulty d: holders(s, d) where there is a
+  /// record (BestTime::is_record), else none.
+  std::span<const std::int32_t> record_holders(int s, int d) const {
+    if (!best_time(s, d).is_record()) return {};
+    return holders(s, d);
   }
 };
 

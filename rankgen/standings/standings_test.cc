@@ -91,25 +91,32 @@ TEST(Standings, RecordsHoldersAndTallies) {
   const roster::PlayerTable players = eight_players();
   Standings st;
   compute_standings(players, st);
+  // "timed" leaves out Facility on 00 Agent, whose best is no time: a record of the records page
+  // but none of the player pages and the data.
   struct Expected {
     int player;
-    std::array<std::int32_t, 3> record, untied;
+    std::array<std::int32_t, 3> record, untied, timed;
     bool holds;
   };
   const Expected cases[] = {
-      {0, {19, 20, 20}, {18, 19, 18}, true},  // Ada
-      {1, {1, 1, 2}, {0, 0, 0}, true},        // bo: only shared records
-      {2, {1, 1, 2}, {1, 0, 0}, true},        // Cy: one untied
-      {5, {0, 0, 1}, {0, 0, 0}, true},        // Fay: the record of no time
-      {6, {0, 1, 1}, {0, 0, 0}, true},        // Gus: the sixth holder
-      {7, {0, 0, 0}, {0, 0, 0}, false},       // Hal: slower than no time
+      {0, {19, 20, 20}, {18, 19, 18}, {19, 20, 19}, true},  // Ada
+      {1, {1, 1, 2}, {0, 0, 0}, {1, 1, 1}, true},           // bo: only shared records
+      {2, {1, 1, 2}, {1, 0, 0}, {1, 1, 1}, true},           // Cy: one untied
+      {5, {0, 0, 1}, {0, 0, 0}, {0, 0, 0}, true},           // Fay: the record of no time
+      {6, {0, 1, 1}, {0, 0, 0}, {0, 1, 0}, true},           // Gus: the sixth holder
+      {7, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, false},          // Hal: slower than no time
   };
   for (const Expected& e : cases) {
     const PlayerStandings& p = st.players[static_cast<std::size_t>(e.player)];
     EXPECT_EQ(p.records.record_count, e.record) << e.player;
     EXPECT_EQ(p.records.untied_count, e.untied) << e.player;
+    EXPECT_EQ(p.timed_records.record_count, e.timed) << e.player;
+    EXPECT_EQ(p.timed_records.untied_count, e.untied) << e.player;  // the no-time one is shared
     EXPECT_EQ(p.holds_record, e.holds) << e.player;
   }
+  EXPECT_FALSE(st.best_time(1, 2).is_record());
+  EXPECT_TRUE(st.record_holders(1, 2).empty());
+  EXPECT_EQ(st.record_holders(0, 1).size(), 6u);
   auto holders = [&st](int s, int d) {
     return PageOrder(st.holders(s, d).begin(), st.holders(s, d).end());
   };
