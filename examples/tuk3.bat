@@ -17,4 +17,5 @@ xcopy /y /q html\*.xml "%PUBLISH%\" >nul || exit /b 1
 xcopy /y /q html\standings.json "%PUBLISH%\" >nul || exit /b 1
 xcopy /y /q html\times.csv "%PUBLISH%\" >nul || exit /b 1
 if exist html\player\ xcopy /y /q /i html\player\*.htm "%PUBLISH%\player\" >nul || exit /b 1
+if exist html\static\ xcopy /y /q /i html\static\* "%PUBLISH%\static\" >nul || exit /b 1
 exit /b 0

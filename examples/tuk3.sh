@@ -14,9 +14,10 @@ status=$?
 [ -n "$PUBLISH" ] || exit 0
 
 mkdir -p "$PUBLISH" || exit 1
-# The pages, the feed of changes (which links to them), the standings as data and the player
-# pages.
-for page in html/*.htm html/*.xml html/standings.json html/times.csv html/player/*.htm; do
+# The pages, the feed of changes (which links to them), the standings as data, the player pages
+# and the site's static files (its style and script).
+for page in html/*.htm html/*.xml html/standings.json html/times.csv html/player/*.htm \
+  html/static/*; do
   # A pattern that matches nothing (no player pages) stands for itself.
   [ -f "$page" ] || continue
   name=${page#html/}

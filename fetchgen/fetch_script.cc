@@ -75,30 +75,43 @@ std::string batch_line(const roster::PlayerRecord& player) {
   return line;
 }
 
-// Checks every address that goes into the scripts; false with the message for the first fault.
-bool check_addresses(const roster::PlayerTable& table, std::string* err) {
+}  // namespace
+
+std::vector<AddressFault> find_address_faults(const roster::PlayerTable& table) {
+  std::vector<AddressFault> faults;
   for (const roster::PlayerRecord& player : table.records) {
     if (!roster::has_page_url(player)) continue;
     const std::string who = "player \"" + roster::printable(player.display_name) +
                             "\" (page id \"" + roster::printable(player.page_id) + "\") has ";
     std::string_view fault = address_fault(player.page_url);
     if (!fault.empty()) {
-      *err = roster::roster_error(who + "page address \"" + roster::printable(player.page_url) +
-                                  "\", which " + std::string(fault));
-      return false;
+      faults.push_back({&player, roster::roster_error(who + "page address \"" +
+                                                      roster::printable(player.page_url) +
+                                                      "\", which " + std::string(fault))});
+      continue;
     }
     // Too long to quote in the message.
     const std::size_t length = batch_line(player).size();
     if (length > kLongestBatchLine) {
-      *err =
-          roster::roster_error(who + "a page address of " + std::to_string(player.page_url.size()) +
-                               " bytes, which makes a tuk2.bat line of " + std::to_string(length) +
-                               " characters, beyond the command interpreter's limit of " +
-                               std::to_string(kLongestBatchLine));
-      return false;
+      faults.push_back(
+          {&player, roster::roster_error(
+                        who + "a page address of " + std::to_string(player.page_url.size()) +
+                        " bytes, which makes a tuk2.bat line of " + std::to_string(length) +
+                        " characters, beyond the command interpreter's limit of " +
+                        std::to_string(kLongestBatchLine))});
     }
   }
-  return true;
+  return faults;
+}
+
+namespace {
+
+// Checks every address that goes into the scripts; false with the message for the first fault.
+bool check_addresses(const roster::PlayerTable& table, std::string* err) {
+  const std::vector<AddressFault> faults = find_address_faults(table);
+  if (faults.empty()) return true;
+  *err = faults.front().message;
+  return false;
 }
 
 // cd lynx / one line per player / cd .. / tuk3.bat.
@@ -171,25 +184,26 @@ int fatal(const platform::MessageSink& messages, std::string_view verb, std::str
 
 }  // namespace
 
-int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSink& messages) {
+int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSink& messages,
+                        platform::AtomicBatch::Mode mode) {
   roster::PlayerTable table;
   std::string err;
   if (!roster::read_roster(dir, &table, &err) || !check_addresses(table, &err)) {
     return platform::send_fatal(messages, err);
   }
 
+  // Both scripts are complete on disk before either replaces its old version, so a script that
+  // cannot be created or written (a full disk) leaves both old scripts as they were.
+  platform::AtomicBatch scripts(mode);
   // Script temporaries that a killed fetchgen left are never used; clear them away.
-  platform::remove_stale_temporaries(dir.root);
+  if (!scripts.dry_run()) platform::remove_stale_temporaries(dir.root);
   // Both scripts have lynx write into lc/.
-  if (!platform::ensure_directory(dir.path(platform::kPageDir), &err)) {
+  if (!scripts.ensure_directory(dir.path(platform::kPageDir), &err)) {
     return fatal(messages, "create", "directory " + std::string(platform::kPageDir), err);
   }
 
-  // Both scripts are complete on disk before either replaces its old version, so a script that
-  // cannot be created or written (a full disk) leaves both old scripts as they were.
   const std::string_view bat_name = platform::kFetchScriptBat;
   const std::string_view sh_name = platform::kFetchScriptSh;
-  platform::AtomicBatch scripts;
   platform::AtomicWriter bat;
   platform::AtomicWriter sh;
   if (!scripts.open(bat, dir.path(bat_name), platform::LineEnd::kCrLf, 0666, &err)) {

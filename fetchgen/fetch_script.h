@@ -9,9 +9,14 @@
 #ifndef FETCHGEN_FETCH_SCRIPT_H_
 #define FETCHGEN_FETCH_SCRIPT_H_
 
+#include <string>
+#include <vector>
+
+#include "platform/atomic_writer.h"
 #include "platform/file_names.h"
 #include "platform/messages.h"
 #include "platform/system.h"
+#include "roster/player_table.h"
 
 namespace fetchgen {
 
@@ -25,8 +30,21 @@ inline constexpr bool kWritesShellScript = platform::kHasPosixShell;
 /// address holding a double quote or a control byte or beginning with "-", or one whose tuk2.bat
 /// line would be longer than the command interpreter reads; then no script is touched), when lc
 /// cannot be made, or when a script cannot be written (the message names it). Before writing,
-/// clears the temporaries that killed runs left in `dir`.
-int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSink& messages);
+/// clears the temporaries that killed runs left in `dir`. With kDryRun nothing is written or
+/// removed: each step is only foreseen (platform::AtomicBatch), so the status and the message are
+/// those a real run would give now, as far as they can be foreseen.
+int write_fetch_scripts(const platform::WorkDir& dir, const platform::MessageSink& messages,
+                        platform::AtomicBatch::Mode mode = platform::AtomicBatch::kWrite);
+
+/// An address that write_fetch_scripts refuses: the player and the message it stops with.
+struct AddressFault {
+  const roster::PlayerRecord* player = nullptr;
+  std::string message;
+};
+
+/// Every address of `table` that write_fetch_scripts refuses, in table order; it stops at the
+/// first.
+std::vector<AddressFault> find_address_faults(const roster::PlayerTable& table);
 
 }  // namespace fetchgen
 

@@ -87,7 +87,7 @@ bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode
       fd_ = fd;
       path_ = path;
       temp_path_ = std::move(temp);
-      crlf_ = line_end == LineEnd::kCrLf || kCrLfLineEnds;
+      crlf_ = line_end == LineEnd::kCrLf || (line_end == LineEnd::kPlatform && kCrLfLineEnds);
       error_ = 0;
       used_ = 0;
       finished_ = false;
@@ -276,10 +276,44 @@ void ReplacedFileReleaser::release(int held) {
   queue_->wake.notify_one();
 }
 
+namespace {
+
+// The folder a file of `path` is made in: the part before the last separator, "" for the working
+// directory.
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of(kPathSeparators);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int foresee_replace(const std::string& path) {
+  if (int error = foresee_new_file_in(folder_of(path)); error != 0) return error;
+  return is_folder(path) ? EISDIR : 0;
+}
+
+int AtomicBatch::foresee_new_file_in(const std::string& dir) {
+  if (std::find(judged_.begin(), judged_.end(), dir) != judged_.end()) return 0;
+  const int error = platform::foresee_new_file_in(dir);
+  // A folder that cannot take files stops the run at its first file; it is named once.
+  if (error != 0) judged_.push_back(dir);
+  return error;
+}
+
 bool AtomicBatch::open(AtomicWriter& writer, const std::string& path, LineEnd line_end,
                        unsigned mode, std::string* err) {
   if (dry_run_) {
+    if (int error = foresee_new_file_in(folder_of(path)); error != 0) {
+      if (err) *err = std::strerror(error);
+      return false;
+    }
     writer.open_discarding();
+    writer.path_ = path;
     return true;
   }
   return writer.open(path, line_end, mode, err);
@@ -291,6 +325,8 @@ bool AtomicBatch::add(AtomicWriter& writer, std::string name, std::string* err) 
     return false;
   }
   if (writer.discarding_) {
+    // Kept by a dry run for commit()'s look at the targets; it has no temporary.
+    if (dry_run_) pending_.push_back(Pending{{}, writer.path_, std::move(name)});
     writer.discard();
     return true;
   }
@@ -304,13 +340,16 @@ bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
   // A folder in a target's place is the one rename failure that can be seen coming: refuse the
   // whole batch before any file is renamed.
   for (const Pending& p : pending_) {
-    struct stat st {};
-    if (::stat(p.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (is_folder(p.path)) {
       if (err) *err = std::strerror(EISDIR);
       if (failed_name) *failed_name = p.name;
       discard();
       return false;
     }
+  }
+  if (dry_run_) {
+    pending_.clear();
+    return true;
   }
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     const int error = replace_file(pending_[i].temp_path, pending_[i].path);
@@ -326,16 +365,32 @@ bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
 }
 
 bool AtomicBatch::ensure_directory(const std::string& path, std::string* err) {
-  return dry_run_ || platform::ensure_directory(path, err);
+  if (!dry_run_) return platform::ensure_directory(path, err);
+  // As ensure_directory: a folder there is taken, anything else in its place is no folder.
+  struct stat st {};
+  int error = 0;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    error = ENOTDIR;
+  } else {
+    error = foresee_new_file_in(folder_of(path));
+  }
+  // Made, or named once: either way the files inside it are judged as if it had been made.
+  judged_.push_back(path);
+  if (error == 0) return true;
+  if (err) *err = std::strerror(error);
+  return false;
 }
 
 void AtomicBatch::discard() {
-  for (const Pending& p : pending_) ::unlink(p.temp_path.c_str());
+  for (const Pending& p : pending_) {
+    if (!p.temp_path.empty()) ::unlink(p.temp_path.c_str());
+  }
   pending_.clear();
 }
 
 bool file_holds_text(const std::string& path, std::string_view text, LineEnd line_end) {
-  bool crlf = line_end == LineEnd::kCrLf || kCrLfLineEnds;
+  bool crlf = line_end == LineEnd::kCrLf || (line_end == LineEnd::kPlatform && kCrLfLineEnds);
   // The bytes as a writer puts them, line ends included, with room for the one byte past them
   // that tells a longer file.
   constexpr std::size_t kLongest = 2 * 4096 + 1;

@@ -20,7 +20,9 @@
 
 namespace platform {
 
-enum class LineEnd { kPlatform, kCrLf };
+/// What a line feed written becomes: the platform's line end, always carriage return and line feed,
+/// or (kAsWritten, for files published byte for byte) itself.
+enum class LineEnd { kPlatform, kCrLf, kAsWritten };
 
 class AtomicWriter {
  public:
@@ -109,8 +111,15 @@ class ReplacedFileReleaser {
 /// Files written together, put in place together: each is made complete under its temporary name
 /// (add), and none replaces its target before commit(), which renames them all in the order they
 /// were added. A batch destroyed or discarded before commit() removes every temporary it holds, so
-/// every target keeps its old content. A batch made with kDryRun opens its writers discarding and
-/// never touches a file. Not copyable.
+/// every target keeps its old content. Not copyable.
+///
+/// A batch made with kDryRun never touches a file: its writers discard what they are given, and
+/// each step foresees instead whether it would succeed, failing with the reason the real step
+/// would give: open() when the target's folder could not take a new file, ensure_directory() when
+/// the folder could not be made, commit() when a folder stands in a target's place. So a dry run
+/// stops where the run would stop, with the run's own message; what only the disk can tell (a
+/// full disk) it cannot. A folder is judged once: after a folder it would make, or one that
+/// failed, the files in it are foreseen to succeed, so that one cause gives one failure.
 class AtomicBatch {
  public:
   enum Mode { kWrite, kDryRun };
@@ -147,9 +156,18 @@ class AtomicBatch {
     std::string path;
     std::string name;
   };
+  // In a dry run: whether a new file could be made in `dir`, an errno value or 0.
+  int foresee_new_file_in(const std::string& dir);
+
   bool dry_run_;
   std::vector<Pending> pending_;
+  std::vector<std::string> judged_;  // in a dry run: folders made, or named as failing, already
 };
+
+/// Whether an AtomicWriter could replace `path` now, foreseen without writing: 0, or the errno
+/// value that would stop it (its folder missing, not a folder or not writable; a folder in the
+/// file's place). What only the disk can tell, such as a full disk, is not foreseen.
+int foresee_replace(const std::string& path);
 
 /// True when the file at `path` holds exactly the bytes that an AtomicWriter opened with
 /// `line_end` writes for `text`, so that replacing it would change nothing. False when it differs,

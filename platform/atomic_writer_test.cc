@@ -6,6 +6,9 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -125,19 +128,39 @@ TEST(AtomicBatch, AFolderInATargetsPlaceFailsTheBatchBeforeAnyRename) {
   EXPECT_EQ(listing(dir), (std::vector<std::string>{"a=old a", "b=", "c=old c"}));
 }
 
-TEST(AtomicBatch, ADryRunTouchesNoFile) {
+// A dry run writes nothing, and fails where the real batch would fail, with its reason: a folder
+// missing or no folder, a folder in a file's place. Each folder is judged once.
+TEST(AtomicBatch, ADryRunTouchesNoFileAndForeseesWhereTheRealOneStops) {
   const TestDir test_dir;
   const std::string& dir = test_dir.root();
   write_file(dir + "/a", "old a");
+  std::filesystem::create_directory(dir + "/folder");
   AtomicBatch batch(AtomicBatch::kDryRun);
   AtomicWriter out;
+  std::string err;
   ASSERT_TRUE(batch.open(out, dir + "/a"));
   out.write(std::string(3 * AtomicWriter::kBufferSize, 'x'));
   ASSERT_TRUE(batch.add(out, "a"));
-  ASSERT_TRUE(batch.open(out, dir + "/no/such/folder/b"));
-  ASSERT_TRUE(batch.add(out, "b"));
-  ASSERT_TRUE(batch.commit());
-  EXPECT_EQ(listing(dir), std::vector<std::string>{"a=old a"});
+  EXPECT_FALSE(batch.open(out, dir + "/no/b", LineEnd::kPlatform, 0666, &err));
+  EXPECT_EQ(err, std::strerror(ENOENT));
+  EXPECT_TRUE(batch.open(out, dir + "/no/c"));  // the missing folder was named already
+  EXPECT_FALSE(batch.ensure_directory(dir + "/a", &err));
+  EXPECT_EQ(err, std::strerror(ENOTDIR));
+  ASSERT_TRUE(batch.ensure_directory(dir + "/new"));
+  ASSERT_TRUE(batch.open(out, dir + "/new/d"));  // in the folder the run would have made
+  ASSERT_TRUE(batch.add(out, "d"));
+  ASSERT_TRUE(batch.commit(&err));
+  ASSERT_TRUE(batch.open(out, dir + "/folder"));  // the folder is found when the batch commits
+  ASSERT_TRUE(batch.add(out, "page folder"));
+  std::string failed;
+  EXPECT_FALSE(batch.commit(&err, &failed));
+  EXPECT_EQ(err, std::strerror(EISDIR));
+  EXPECT_EQ(failed, "page folder");
+  EXPECT_EQ(entries(dir), (std::set<std::string>{"a", "folder"}));
+  EXPECT_EQ(read_file(dir + "/a"), "old a");
+  EXPECT_EQ(foresee_replace(dir + "/a"), 0);
+  EXPECT_EQ(foresee_replace(dir + "/folder"), EISDIR);
+  EXPECT_EQ(foresee_replace(dir + "/a/x"), ENOTDIR);
 }
 
 TEST(AtomicWriter, CrLfLineEndsForCommandScripts) {

@@ -12,8 +12,8 @@ void print_usage(const ProgramText& text) {
   print("Usage: ");
   print(text.name);
   print(" [");
-  if (!text.mode.empty()) {
-    print(text.mode);
+  for (std::string_view mode : text.modes) {
+    print(mode);
     print(" | ");
   }
   print("--help | --version]\n");
@@ -22,13 +22,15 @@ void print_usage(const ProgramText& text) {
 }  // namespace
 
 std::optional<int> handle_command_line(int argc, const char* const* argv, const ProgramText& text,
-                                       bool* in_mode) {
-  if (in_mode != nullptr) *in_mode = false;
+                                       std::string_view* mode) {
+  if (mode != nullptr) *mode = {};
   if (argc == 1) return std::nullopt;
   const std::string_view arg = argc == 2 ? argv[1] : "";
-  if (!text.mode.empty() && arg == text.mode && in_mode != nullptr) {
-    *in_mode = true;
-    return std::nullopt;
+  for (std::string_view known : text.modes) {
+    if (arg == known && mode != nullptr) {
+      *mode = known;
+      return std::nullopt;
+    }
   }
   if (arg == "--help") {
     print_usage(text);

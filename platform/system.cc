@@ -132,6 +132,12 @@ int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0
 
 int open_to_keep_past_rename(const std::string&) { return -1; }
 
+int foresee_new_file_in(const std::string& dir) {
+  struct _stat64 st {};
+  if (::_stat64(dir.empty() ? "." : dir.c_str(), &st) != 0) return errno;
+  return (st.st_mode & _S_IFDIR) != 0 ? 0 : ENOTDIR;
+}
+
 void ignore_closed_pipes() {}
 
 #else
@@ -179,6 +185,14 @@ int replace_file(const std::string& from, const std::string& to) {
 }
 
 int make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+int foresee_new_file_in(const std::string& dir) {
+  const char* path = dir.empty() ? "." : dir.c_str();
+  struct stat st {};
+  if (::stat(path, &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  return ::access(path, W_OK | X_OK) == 0 ? 0 : errno;
+}
 
 int open_to_keep_past_rename(const std::string& path) {
   // Without blocking, for a named pipe in the file's place; nothing is read.

@@ -55,6 +55,12 @@ int create_new_file(const std::string& path, unsigned mode, int* error);
 int replace_file(const std::string& from, const std::string& to);
 /// Creates directory `path`. Returns 0, or an errno value (EEXIST when the name is taken).
 int make_directory(const std::string& path);
+/// Whether this process could create a new file in the folder `dir` now, found without creating
+/// one: 0, or the errno value that creating it would give (ENOENT, ENOTDIR, EACCES, EROFS). On
+/// POSIX the system answers for this process's own rights (root may write where the mode bits
+/// forbid others); on Windows only whether `dir` is a folder, as a folder's read-only flag stops no
+/// file and its rights are not bits a program can read cheaply.
+int foresee_new_file_in(const std::string& dir);
 /// Opens `path` only to keep the file in being after a rename over it, until the descriptor is
 /// closed. Returns the descriptor, or -1 when it cannot be opened and always on Windows, where a
 /// file held open cannot be renamed over.

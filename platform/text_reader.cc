@@ -54,6 +54,38 @@ std::size_t clean_block(char* data, std::size_t n, bool* found, ByteSearch how) 
   return static_cast<std::size_t>(out - data);
 }
 
+bool read_file_bytes(const std::string& path, std::string* bytes, std::string* err) {
+  bytes->clear();
+  int error = 0;
+  const int fd = open_for_reading(path, &error);
+  if (fd < 0) {
+    *err = std::strerror(error);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *err = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    ::close(fd);
+    return false;
+  }
+  bytes->resize(static_cast<std::size_t>(st.st_size));
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes->size()) bytes->resize(used + TextReader::kBlockSize);
+    const auto n = ::read(fd, bytes->data() + used, static_cast<unsigned>(bytes->size() - used));
+    if (n < 0) {
+      *err = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes->resize(used);
+  return true;
+}
+
 TextReader::~TextReader() { close(); }
 
 bool TextReader::open(const std::string& path, std::string* err) {

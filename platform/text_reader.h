@@ -27,6 +27,12 @@ inline constexpr unsigned char kCtrlZ = 26;
 std::size_t clean_block(char* data, std::size_t n, bool* ctrl_z,
                         ByteSearch how = kDefaultByteSearch);
 
+/// Reads the whole file at `path` into *bytes byte for byte: no carriage return is dropped and a
+/// Ctrl-Z is an ordinary byte, for files that are published as they are (a style sheet, a
+/// picture). False, with *err set, when it cannot be opened, is not a regular file, or a read
+/// fails.
+bool read_file_bytes(const std::string& path, std::string* bytes, std::string* err);
+
 class TextReader {
  public:
   /// Size of one read from the file.

@@ -2,6 +2,7 @@
 #include "platform/command_line.h"
 #include "platform/system.h"
 #include "rankgen/run/check.h"
+#include "rankgen/run/community_start.h"
 #include "rankgen/run/run.h"
 
 namespace {
@@ -24,8 +25,13 @@ constexpr char kHelp[] =
     "naming the player, file and line: pages that would fail (FAILED, UNUSED), where the run\n"
     "would stop (STOP), new players without saved times (NEW), readings a person would doubt\n"
     "(DOUBT), moderators' marks (MARK) and comments that nearly are marks (NEAR-MISS).\n"
-    "Exit status 0 when a run would complete\n"
-    "without a FAILED line, 1 otherwise. See docs/operating.md.\n";
+    "Exit status 0 when a run would complete without a FAILED line, 1 otherwise. See\n"
+    "docs/operating.md.\n"
+    "\n"
+    "--init starts a community in the current folder: it writes every example template, a\n"
+    "roster.txt of two players with notes on its format, the sample tuk3.sh and tuk3.bat, and\n"
+    "static/ with the site's style and script. It overwrites nothing: when one of those files\n"
+    "exists it names it, writes nothing and exits with 1.\n";
 
 }  // namespace
 
@@ -33,13 +39,14 @@ int main(int argc, char** argv) {
   // A closed standard output (rankgen | head -1) must not stop a run half way: its messages are
   // lost, its work is not.
   platform::ignore_closed_pipes();
-  bool check = false;
+  std::string_view mode;
   if (auto status = platform::handle_command_line(
-          argc, argv, {"rankgen", RANKGEN_VERSION, kHelp, "--check"}, &check)) {
+          argc, argv, {"rankgen", RANKGEN_VERSION, kHelp, {"--check", "--init"}}, &mode)) {
     return *status;
   }
   rankgen::RunOptions options;
   options.messages = platform::standard_output_sink();
   options.reasons = platform::standard_error_sink();
-  return check ? rankgen::check_rankgen(options) : rankgen::run_rankgen(options);
+  if (mode == "--init") return rankgen::start_community(options.dir, options.messages);
+  return mode == "--check" ? rankgen::check_rankgen(options) : rankgen::run_rankgen(options);
 }

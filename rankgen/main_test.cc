@@ -30,14 +30,14 @@ TEST(RankgenCommandLine, OnlyARunWithoutArgumentsTouchesTheFolder) {
   EXPECT_EQ(run_program(dir.root(), "--version", &out), 0);
   EXPECT_EQ(out, "rankgen " RANKGEN_VERSION "\n");
   EXPECT_EQ(run_program(dir.root(), "--help", &out), 0);
-  EXPECT_EQ(out.rfind("Usage: rankgen [--check | --help | --version]\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("Usage: rankgen [--check | --init | --help | --version]\n", 0), 0u) << out;
   EXPECT_NE(out.find("roster.txt"), std::string::npos) << out;
   EXPECT_NE(out.find("Exit status"), std::string::npos) << out;
   EXPECT_NE(out.find("--check"), std::string::npos) << out;
-  for (const char* args :
-       {"-x", "roster.txt", "--help --version", "--Help", "''", "--check --check", "--check x"}) {
+  for (const char* args : {"-x", "roster.txt", "--help --version", "--Help", "''",
+                           "--check --check", "--check x", "--init --check", "--init x"}) {
     EXPECT_EQ(run_program(dir.root(), args, &out), 2) << args;
-    EXPECT_EQ(out, "Usage: rankgen [--check | --help | --version]\n") << args;
+    EXPECT_EQ(out, "Usage: rankgen [--check | --init | --help | --version]\n") << args;
   }
   EXPECT_EQ(platform::entries(dir.root()), files);
   EXPECT_EQ(platform::entries(dir.path("lc")), pages);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Checks that every example template carries the site's shared blocks unchanged: its <style>
-element holds exactly examples/site.css.txt and its <script> element exactly
-examples/site.js.txt, so that a fix made in one place reaches every page, and a new template
-copies blocks that work.
+"""Checks that every example template takes the site's one style and one script from the static
+folder: it links static/site.css and loads static/site.js (from the player pages' folder,
+../static/), once each, and carries no style or script of its own, so that a change made in
+examples/static/ reaches every page. Both files must be there.
 
 Usage: check_template_blocks.py EXAMPLES_DIR
 """
@@ -11,8 +11,6 @@ import os
 import re
 import sys
 
-BLOCKS = (("style", "site.css.txt"), ("script", "site.js.txt"))
-
 
 def main():
     examples = sys.argv[1]
@@ -20,16 +18,22 @@ def main():
     problems = []
     if not templates:
         problems.append("no templates in %s" % examples)
-    for tag, shared in BLOCKS:
-        want = open(os.path.join(examples, shared), encoding="latin-1").read()
-        for path in templates:
-            text = open(path, encoding="latin-1").read()
-            found = re.findall(r"<%s>\n(.*?)</%s>" % (tag, tag), text, re.S)
-            name = os.path.basename(path)
-            if len(found) != 1:
-                problems.append("%s: %d <%s> blocks, not one" % (name, len(found), tag))
-            elif found[0] != want:
-                problems.append("%s: its <%s> block differs from %s" % (name, tag, shared))
+    for shared in ("site.css", "site.js"):
+        if not os.path.isfile(os.path.join(examples, "static", shared)):
+            problems.append("static/%s is missing" % shared)
+    for path in templates:
+        text = open(path, encoding="latin-1").read()
+        name = os.path.basename(path)
+        up = "../" if name == "player.bak" else ""
+        links = (('<link rel="stylesheet" href="%sstatic/site.css">' % up),
+                 ('<script src="%sstatic/site.js"></script>' % up))
+        for link in links:
+            if text.count(link) != 1:
+                problems.append("%s: %d times %s, not once" % (name, text.count(link), link))
+        if re.search(r"<style[ >]", text):
+            problems.append("%s: a <style> block of its own" % name)
+        if len(re.findall(r"<script[ >]", text)) != 1:
+            problems.append("%s: a <script> besides static/site.js" % name)
     for p in problems:
         print(p)
     print("checked %d templates: %s" % (len(templates), "OK" if not problems else

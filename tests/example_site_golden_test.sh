@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole run on the example community against its golden copy: every page (the player pages
 # included), the standings as data, every saved times file and the messages, byte for byte, with
-# the date stamps masked.
+# the date stamps masked; the static files as they are in examples/static/.
 # Usage: example_site_golden_test.sh BUILD SOURCE. With RANKGEN_UPDATE_GOLDEN set (not empty), the
 # switch every golden comparison of the suite reads, the golden copy is rewritten instead.
 # The environment's RUN and EXE, when set, are the command that runs a program of the build (wine,
@@ -18,8 +18,10 @@ cd "$work"
 status=0
 ${RUN:-} "$build/rankgen/rankgen${EXE:-}" >messages.txt || status=$?
 [ $status -eq 0 ] || { echo "rankgen exited with $status"; cat messages.txt; exit 1; }
+# The static files are published byte for byte, on every system.
+diff -r "$src/examples/static" html/static || { echo "html/static differs from static/"; exit 1; }
 if [ "${LINE_END:-lf}" = crlf ]; then
-  for file in messages.txt $(find html -type f) lc/*.bak; do
+  for file in messages.txt $(find html -type f -not -path 'html/static/*') lc/*.bak; do
     # Saved times that the run left as they were keep the line ends they came with.
     cmp -s "$file" "$src/examples/$file" && continue
     if grep -q -a $'[^\r]$' "$file" || grep -q -a '^$' "$file"; then

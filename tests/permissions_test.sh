@@ -88,7 +88,7 @@ rankgen_in "$work/no_html"
 [ "$(cat "$work/no_html.status")" -eq 0 ] || fail "no_html: exit status $(cat "$work/no_html.status")"
 # 30 ranking pages, the changes page and the players' index (the example has their templates),
 # the feed, the two exports and the folder of the player pages.
-[ "$(ls "$work/no_html/html" | wc -l)" -eq 36 ] || fail "no_html: html/ does not hold the 36 files"
+[ "$(ls "$work/no_html/html" | wc -l)" -eq 37 ] || fail "no_html: html/ does not hold the 36 files and static/"
 [ -f "$work/no_html/html/player/ingrid.htm" ] || fail "no_html: html/player/ holds no player pages"
 
 # html missing and the working folder read-only: it cannot be created.

@@ -1,5 +1,6 @@
 #include "rankgen/changes/record_changes.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include "platform/atomic_writer.h"
@@ -23,14 +24,16 @@ std::string feed_id_from_path(const platform::WorkDir& dir) {
 
 // The history is no page of the site: it is put in place at once, before the pages, so that a run
 // that stops at a page has still recorded its changes (its saved times are replaced already). In
-// a dry run (the check) it is written nowhere.
+// a dry run (the check) it is written nowhere, and only foreseen to be writable.
 bool write_history_file(const platform::AtomicBatch& pages, const std::string& path,
                         const History& history, std::string* err) {
   platform::AtomicWriter out;
   std::string why;
   if (pages.dry_run()) {
-    out.open_discarding();
-    write_history(out, history);
+    if (const int error = platform::foresee_replace(path); error != 0) {
+      *err = platform::cannot("write", kHistoryFile, std::strerror(error));
+      return false;
+    }
     return true;
   }
   if (out.open(path, platform::LineEnd::kPlatform, 0666, &why)) {

@@ -1,8 +1,11 @@
 #include "rankgen/run/check.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "fetchgen/fetch_script.h"
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
 #include "rankgen/changes/change_detection.h"
@@ -53,7 +56,10 @@ class Check {
     report_roster(table, faults);
     if (!roster_ok) return 1;
     take_in(table);
-    render_pages(table);
+    const std::vector<Change> changes = write_site(table);
+    check_fetch(table);
+    // What the run would add to the history, which the dry run leaves as it is.
+    for (const Change& change : changes) platform::send(options_.messages, change_message(change));
     return failed_ ? 1 : 0;
   }
 
@@ -96,6 +102,10 @@ class Check {
   void take_in(roster::PlayerTable& table) {
     published_ = read_published_players(options_.dir);
     PageText text;
+    // As in the run, a saved file that holds the page's times already is left alone, as long as
+    // lc/ could take a new one.
+    const bool page_dir_takes_files =
+        platform::foresee_new_file_in(options_.dir.path(platform::kPageDir)) == 0;
     outcomes_.assign(static_cast<std::size_t>(table.player_count()), IntakeOutcome());
     for (int i = 0; i < table.player_count(); ++i) {
       roster::PlayerRecord& player = table[i];
@@ -108,6 +118,10 @@ class Check {
         roster::PlayerRecord before = player;
         outcome.had_saved_file = load_saved_times(before, options_.dir, nullptr);
         outcome.saved = before.difficulty;
+        const SavedTimesText saved(player);
+        if (!page_dir_takes_files || !saved_file_holds(player, options_.dir, saved)) {
+          foresee_backing_up(player);
+        }
       } else if (load_saved(player)) {
         outcome.had_saved_file = true;
         outcome.saved = player.difficulty;
@@ -143,33 +157,83 @@ class Check {
     return false;
   }
 
-  // Every page of the site, rendered as the run renders it into writers that discard: a template
-  // that would stop the run stops it here with the run's own message. Unlike the run, the check
-  // goes on to the next page writer. The exports and the changes step (history, feed and page)
-  // are written into the discarding batch too.
-  void render_pages(const roster::PlayerTable& table) {
+  // After a good reading the run replaces lc/ID.bak; it stops when it cannot. A folder lc/ that
+  // takes no file is named once, at the first player it would stop at.
+  void foresee_backing_up(const roster::PlayerRecord& player) {
+    const std::string saved = platform::saved_times_name(player.page_id);
+    const int error = platform::foresee_replace(options_.dir.path(saved));
+    if (error == 0 || (error != EISDIR && page_dir_named_)) return;
+    const std::string stops =
+        ": the run stops here with \"ERROR BACKING UP " + player.display_name + "\"";
+    std::string why;
+    if (error == EISDIR) {
+      why = "the page reads well, but a folder stands in the place of its saved times" + stops;
+    } else {
+      page_dir_named_ = true;
+      why = "the page reads well, but " + std::string(platform::kPageDir) + " takes no new file (" +
+            std::strerror(error) + ")" + stops +
+            ", as at every later player whose saved times change";
+    }
+    report(Finding{Finding::Kind::kStop, saved, 0, why}, player.display_name);
+  }
+
+  // The rest of the run in its order (the html folder, the changes, every page of the site, the
+  // exports, the site put in place), into a batch that writes nothing and foresees each step: a
+  // template or a file that would stop the run stops it here with the run's own message. Unlike
+  // the run, the check goes on to the next step. Returns the changes the run would record.
+  std::vector<Change> write_site(const roster::PlayerTable& table) {
+    platform::AtomicBatch nothing(platform::AtomicBatch::kDryRun);
+    std::string why;
+    if (!nothing.ensure_directory(options_.dir.path(platform::kHtmlDir), &why)) {
+      stop(platform::cannot("create", "directory " + std::string(platform::kHtmlDir), why));
+    }
     Standings standings;
     compute_standings(table, standings);
-    TemplateExpander expander(table.player_count());
-    platform::AtomicBatch nothing(platform::AtomicBatch::kDryRun);
-    const PageContext context{{expander, options_.dir, nothing}, options_.clock};
     std::string err;
-    for (PageWriter write : site_pages()) {
-      if (!write(standings, context, &err)) stop(err);
-    }
-    if (!write_standings_exports(standings, options_.dir, nothing, options_.clock, &err)) stop(err);
     const std::vector<Change> changes =
         detect_changes(intake_for_changes(table, outcomes_), best_times_of(standings));
     const ChangesRun changes_run{options_.dir, options_.messages, options_.clock(), &nothing};
     if (!record_changes(changes_run, changes, &err)) stop(err);
-    // What the run would add to the history, which the dry run above leaves as it is.
-    for (const Change& change : changes) platform::send(options_.messages, change_message(change));
+    TemplateExpander expander(table.player_count());
+    const PageContext context{{expander, options_.dir, nothing}, options_.clock};
+    for (PageWriter write : site_pages()) {
+      if (!write(standings, context, &err)) stop(err);
+    }
+    if (!write_standings_exports(standings, options_.dir, nothing, options_.clock, &err)) stop(err);
+    std::string file;
+    if (!nothing.commit(&why, &file)) stop(platform::cannot("write", file, why));
+    return changes;
+  }
+
+  // What fetchgen, which runs before the fetch, would refuse: every address it cannot put into a
+  // script, named with its line, and else the first thing that would stop it (lc/ or a script
+  // that cannot be written), found by fetchgen's own dry run.
+  void check_fetch(const roster::PlayerTable& table) {
+    const std::vector<fetchgen::AddressFault> faults = fetchgen::find_address_faults(table);
+    for (const fetchgen::AddressFault& fault : faults) {
+      // The address is the entry's fifth line.
+      fetchgen_stop(std::string(platform::kRosterFile) + ":" +
+                    std::to_string(fault.player->roster_line + 4) + ": " + fault.message);
+    }
+    if (!faults.empty()) return;
+    std::string message;
+    const platform::MessageSink capture = [&message](std::string_view text) {
+      message = text.substr(0, text.find('\n'));
+    };
+    if (fetchgen::write_fetch_scripts(options_.dir, capture, platform::AtomicBatch::kDryRun) != 0) {
+      fetchgen_stop(message);
+    }
+  }
+  void fetchgen_stop(const std::string& message) {
+    failed_ = true;
+    platform::send(options_.messages, "STOP fetchgen: " + message);
   }
 
   const RunOptions& options_;
   std::vector<IntakeOutcome> outcomes_;
   PublishedPlayers published_;
   bool failed_ = false;
+  bool page_dir_named_ = false;  // a STOP named lc/ as taking no file
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fetchgen/fetch_script.h"
 #include "rankgen/changes/history.h"
 #include "rankgen/changes/record_changes.h"
 #include "rankgen/run/run.h"
@@ -154,6 +155,40 @@ class BrokenCommunityTest : public CheckTest {
     }
     return text;
   }
+  // Runs rankgen and then fetchgen on the folder the check saw: the run prints FAILED for exactly
+  // the players the check says FAILED of, and each program stops (with the message the check
+  // quotes in its first STOP line of that program) exactly when the check says so.
+  void expect_the_run_and_fetchgen_agree(const Lines& checked, const std::string& what) {
+    messages_.clear();
+    const int run_status = run_rankgen(options());
+    Lines failed_by_run;
+    for (const std::string& line : lines_of(messages_)) {
+      if (line.starts_with("FAILED ")) failed_by_run.push_back(line);
+    }
+    const std::string run_stop = run_status == 0 ? "" : lines_of(last_message()).front();
+    messages_.clear();
+    const int fetch_status = fetchgen::write_fetch_scripts(dir_, options().messages);
+    const std::string fetch_stop = fetch_status == 0 ? "" : lines_of(last_message()).front();
+    // The run prints FAILED up to where it stops; a roster at fault stops both programs.
+    Lines failed_by_check;
+    std::string first_run_stop;
+    std::string first_fetch_stop;
+    for (const std::string& line : checked) {
+      if (line.starts_with("FAILED ") && first_run_stop.empty()) {
+        failed_by_check.push_back(line.substr(0, line.find(':')));
+      }
+      const bool roster =
+          line.starts_with("STOP: roster.txt") || line.starts_with("STOP: Cannot read roster.txt");
+      if (roster && first_fetch_stop.empty()) first_fetch_stop = line;
+      std::string& first = line.starts_with("STOP fetchgen: ") ? first_fetch_stop : first_run_stop;
+      if (line.starts_with("STOP") && first.empty()) first = line;
+    }
+    EXPECT_EQ(failed_by_run, failed_by_check) << what;
+    EXPECT_EQ(run_status == 1, !first_run_stop.empty()) << what << ": " << run_stop;
+    EXPECT_NE(first_run_stop.find(run_stop), std::string::npos) << what << ": " << run_stop;
+    EXPECT_EQ(fetch_status == 1, !first_fetch_stop.empty()) << what << ": " << fetch_stop;
+    EXPECT_NE(first_fetch_stop.find(fetch_stop), std::string::npos) << what << ": " << fetch_stop;
+  }
   void cut_last_point(const std::string& template_name) {
     std::string text = platform::read_file(path(template_name));
     text.erase(text.rfind("***"), 3);
@@ -164,6 +199,25 @@ class BrokenCommunityTest : public CheckTest {
 TEST_F(BrokenCommunityTest, ACommunityWithoutProblemsGivesNoLine) {
   EXPECT_EQ(check(), 0);
   EXPECT_EQ(messages_, "");
+}
+
+// A folder that may not be written stops the run only for a user without the right (root writes
+// anyway): whoever runs the test, the check stops exactly when the run and fetchgen do.
+TEST_F(BrokenCommunityTest, ReadOnlyFoldersStopTheCheckExactlyWhenTheyStopTheRun) {
+  namespace fs = std::filesystem;
+  for (const char* folder : {"lc", "html", "."}) {
+    SetUp();
+    write_page("ann", page(0, "<td>0:50</td><td>1:10</td><td>1:20</td>"));  // a new saved file
+    fs::create_directory(path("html"));
+    const fs::path where = path(folder);
+    fs::permissions(where,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    check();
+    const Lines checked = lines_of(messages_);
+    expect_the_run_and_fetchgen_agree(checked, folder);
+    fs::permissions(where, fs::perms::owner_write, fs::perm_options::add);
+  }
 }
 
 // The check names what the run would add to the history, and adds nothing itself: a second
@@ -247,11 +301,7 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
        1},
       {"a time under ten seconds",
        [&] { write_page("bea", page(2, "<td>0:25</td><td>0:07</td><td>0:30</td>")); },
-       {"DOUBT Bea: lc/bea.htm:4: Runway, Secret Agent: \"0:07\" is read as 7 seconds",
-        "CHANGE Bea: new record, Runway (Agent), 0:25 (the record was 1:00 by Ann, Bea, Cal)",
-        "CHANGE Bea: new record, Runway (Secret Agent), 0:07 (the record was 1:10 by Ann, Bea, "
-        "Cal)",
-        "CHANGE Bea: new record, Runway (00 Agent), 0:30 (the record was 1:20 by Ann, Bea, Cal)"},
+       {"DOUBT Bea: lc/bea.htm:4: Runway, Secret Agent: \"0:07\" is read as 7 seconds"},
        0},
       {"a moderator's mark",
        [&] { write_page("bea", page(-1, "", mark)); },
@@ -298,19 +348,78 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
        {"STOP: roster.txt:9: Error in roster.txt; line 9 is blank where entry 2's page id belongs: "
         "every entry is eight lines"},
        1},
+      {"html a file",
+       [&] { platform::write_file(path("html"), "x"); },
+       {"STOP: Cannot create directory html: Not a directory"},
+       1},
+      {"a saved times file that is a folder",
+       [&] {
+         std::filesystem::remove(path("lc/ann.bak"));
+         std::filesystem::create_directory(path("lc/ann.bak"));
+       },
+       {"STOP Ann: lc/ann.bak: the page reads well, but a folder stands in the place of its "
+        "saved times: the run stops here with \"ERROR BACKING UP Ann\""},
+       1},
+      {"a folder in a page's place",
+       [&] { std::filesystem::create_directories(path("html/stage3.htm")); },
+       {"STOP: Cannot write page html/stage3.htm: Is a directory"},
+       1},
+      {"the history a folder",
+       [&] { std::filesystem::create_directories(path("changes.txt")); },
+       {std::string("Cannot read changes.txt: ") +
+        (platform::kIsWindows ? "Permission denied" : "Is a directory") +
+        "; the history is left as it is"},
+       0},
+      {"an address fetchgen refuses",
+       [&] {
+         platform::write_file(path("roster.txt"),
+                              "ann\nAnn\nA\n#FFFFFF\nhttp://example.org/a\"n\n???\n\n\n"
+                              "bea\nBea\nB\n#FFFFFF\nhttp://example.org/bea\n???\nMOD \n\n"
+                              "cal\nCal\nC\n#FFFFFF\n-x\n???\n\n\n-1\n");
+       },
+       {"DOUBT Cal: roster.txt:21: entry 3 (from line 17): the address line reads \"-x\", which "
+        "is no page address nor \"---\"; a line missing or extra before it?",
+        "FAILED Cal: lc/cal.htm: the page does not exist",
+        "STOP fetchgen: roster.txt:5: Error in roster.txt: player \"Ann\" (page id \"ann\") has "
+        "page address \"http://example.org/a\"n\", which holds a double quote",
+        "STOP fetchgen: roster.txt:21: Error in roster.txt: player \"Cal\" (page id \"cal\") has "
+        "page address \"-x\", which begins with \"-\""},
+       1},
+      {"a fetch script that is a folder",
+       [&] { std::filesystem::create_directories(path("tuk2.bat")); },
+       {"STOP fetchgen: Cannot write tuk2.bat: Is a directory"},
+       1},
+      {"lc a file",
+       [&] {
+         std::filesystem::remove_all(path("lc"));
+         platform::write_file(path("lc"), "x");
+       },
+       {"FAILED Ann: lc/ann.htm: the page does not exist",
+        "STOP Ann: lc/ann.bak: the page does not read and there are no saved times to stand in: "
+        "the run stops here with \"ERROR READING BACKUP FOR Ann.\"; create lc/ann.bak (twenty "
+        "lines such as \" 1. 53 61 1200\")",
+        "FAILED Bea: lc/bea.htm: the page does not exist",
+        "STOP Bea: lc/bea.bak: the page does not read and there are no saved times to stand in: "
+        "the run stops here with \"ERROR READING BACKUP FOR Bea.\"; create lc/bea.bak (twenty "
+        "lines such as \" 1. 53 61 1200\")",
+        "STOP Cal: lc/cal.bak: the player has no page address (---) and there are no saved times "
+        "to stand in: the run stops here with \"ERROR READING BACKUP FOR Cal.\"; create "
+        "lc/cal.bak (twenty lines such as \" 1. 53 61 1200\")",
+        "STOP fetchgen: Cannot create directory lc: Not a directory"},
+       1},
       // A line missing shifts every field after it; the doubt names where the shift begins.
       {"a roster line missing",
        [&] {
          platform::write_file(path("roster.txt"),
                               "ann\nAnn\nA\n#FFFFFF\nhttp://example.org/ann\n???\n\n\n"
                               "bea\nBea\n#FFFFFF\nhttp://example.org/bea\n???\nMOD \n\n"
-                              "cal\nCal\nC\n#FFFFFF\n---\n???\n\n\n-1\n");
+                              "cal\nCy\nC\n#FFFFFF\n---\n???\n\n\n-1\n");
        },
        {"DOUBT Bea: roster.txt:12: entry 2 (from line 9): the colour line reads "
         "\"http://example.org/bea\", which is no colour; a line missing or extra before it?",
         // The shifted lines give a page id the site never showed: a new player to the run.
-        "FAILED C: lc/Cal.htm: the page does not exist",
-        "NEW C: lc/Cal.bak: a player the site never showed (not in html/standings.json) and no "
+        "FAILED C: lc/Cy.htm: the page does not exist",
+        "NEW C: lc/Cy.bak: a player the site never showed (not in html/standings.json) and no "
         "saved times: the run says \"NEW PLAYER C HAS NO SAVED TIMES YET.\", gives no time on "
         "every stage and writes the file with them"},
        1},
@@ -333,25 +442,9 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
     c.breakage();
     EXPECT_EQ(check(), c.status) << c.what;
     const Lines checked = lines_of(messages_);
-    EXPECT_EQ(checked, c.lines) << c.what;
+    EXPECT_EQ(problems_of(checked), c.lines) << c.what;
 
-    messages_.clear();
-    const int run_status = run_rankgen(options());
-    Lines failed_by_run;
-    for (const std::string& line : lines_of(messages_)) {
-      if (line.starts_with("FAILED ")) failed_by_run.push_back(line);
-    }
-    Lines failed_by_check;
-    bool stops = false;
-    for (const std::string& line : checked) {
-      if (line.starts_with("FAILED ")) failed_by_check.push_back(line.substr(0, line.find(':')));
-      if (!line.starts_with("STOP") || stops) continue;
-      stops = true;
-      const std::string stopped = lines_of(last_message()).front();
-      EXPECT_NE(line.find(stopped), std::string::npos) << c.what << ": " << stopped;
-    }
-    EXPECT_EQ(failed_by_run, failed_by_check) << c.what;
-    EXPECT_EQ(run_status == 1, stops) << c.what;
+    expect_the_run_and_fetchgen_agree(checked, c.what);
   }
 }
 

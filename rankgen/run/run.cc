@@ -13,6 +13,7 @@
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/published_players.h"
 #include "rankgen/pages/ranking_pages.h"
+#include "rankgen/run/static_files.h"
 #include "rankgen/standings/standings.h"
 #include "roster/roster_reader.h"
 
@@ -69,6 +70,8 @@ int run_rankgen(const RunOptions& options) {
   platform::remove_stale_temporaries(options.dir.path(platform::kHtmlDir));
   platform::remove_stale_temporaries(
       options.dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir)));
+  platform::remove_stale_temporaries(
+      options.dir.path(platform::join_path(platform::kHtmlDir, kStaticDir)));
   platform::remove_stale_temporaries(options.dir.root);  // the history's
 
   // Read before the intake, which may replace nothing of it, and read once: the players the site
@@ -102,7 +105,8 @@ int run_rankgen(const RunOptions& options) {
   TemplateExpander expander(table.player_count());
   const PageContext context{{expander, options.dir, pages}, options.clock};
   if (!write_site_pages(standings, context, &err) ||
-      !write_standings_exports(standings, options.dir, pages, options.clock, &err)) {
+      !write_standings_exports(standings, options.dir, pages, options.clock, &err) ||
+      !publish_static_files(options.dir, pages, &err)) {
     return fatal(options, err);
   }
   std::string file;
