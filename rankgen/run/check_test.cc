@@ -349,7 +349,10 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
         "every entry is eight lines"},
        1},
       {"html a file",
-       [&] { platform::write_file(path("html"), "x"); },
+       [&] {
+         std::filesystem::remove_all(path("html"));
+         platform::write_file(path("html"), "x");
+       },
        {"STOP: Cannot create directory html: Not a directory"},
        1},
       {"a saved times file that is a folder",
