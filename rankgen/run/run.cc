@@ -28,6 +28,19 @@ int fatal(const RunOptions& options, const platform::FatalError& stop) {
   return platform::send_fatal(options.messages, options.reasons, stop);
 }
 
+// A roster fault names its entry but not where the file holds it; the reason does, so that the
+// operator finds the line (a fault that stops the roster before any line has its reason in the
+// message already).
+platform::FatalError roster_stop(const roster::RosterFault& fault) {
+  platform::FatalError stop{fault.message, {}};
+  if (fault.line > 0) {
+    stop.reason = std::string(platform::kRosterFile) + ":" + std::to_string(fault.line) + ": " +
+                  (fault.detail.empty() ? "the first line of the entry at fault (its page id)"
+                                        : fault.detail);
+  }
+  return stop;
+}
+
 std::string seconds_text(std::chrono::milliseconds wait) {
   char text[32];
   if (wait.count() % 1000 == 0) {
@@ -61,7 +74,8 @@ bool lock_folder(const RunOptions& options, platform::RunLock& lock, std::string
 int run_rankgen(const RunOptions& options) {
   roster::PlayerTable table;
   std::string err;
-  if (!roster::read_roster(options.dir, &table, &err)) return fatal(options, err);
+  roster::RosterFault fault;
+  if (!roster::read_roster(options.dir, &table, &fault)) return fatal(options, roster_stop(fault));
   platform::RunLock lock;
   if (!lock_folder(options, lock, &err)) return fatal(options, err);
 
