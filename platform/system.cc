@@ -128,6 +128,39 @@ int replace_file(const std::string& from, const std::string& to) {
   }
 }
 
+bool regular_file_size(int fd, std::uint64_t* size, int* error) {
+  struct _stati64 st {};
+  if (::_fstati64(fd, &st) != 0) {
+    *error = errno;
+    return false;
+  }
+  if ((st.st_mode & _S_IFMT) != _S_IFREG) {
+    *error = (st.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : EINVAL;
+    return false;
+  }
+  *size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+long long read_at(int fd, std::uint64_t offset, char* data, std::size_t size, int* error) {
+  if (::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) {
+    *error = errno;
+    return -1;
+  }
+  const int n = ::_read(fd, data, static_cast<unsigned>(size > (1u << 30) ? 1u << 30 : size));
+  if (n < 0) *error = errno;
+  return n;
+}
+
+int set_file_mode(int, unsigned) { return 0; }
+
+bool file_mode(const std::string& path, unsigned* mode) {
+  struct _stati64 st {};
+  if (::_stati64(path.c_str(), &st) != 0) return false;
+  *mode = static_cast<unsigned>(st.st_mode) & 0777u;
+  return true;
+}
+
 int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0 ? 0 : errno; }
 
 int open_to_keep_past_rename(const std::string&) { return -1; }
@@ -182,6 +215,40 @@ int create_new_file(const std::string& path, unsigned mode, int* error) {
 
 int replace_file(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+bool regular_file_size(int fd, std::uint64_t* size, int* error) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    *error = errno;
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  *size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+long long read_at(int fd, std::uint64_t offset, char* data, std::size_t size, int* error) {
+  ssize_t n;
+  do {
+    n = ::pread(fd, data, size, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) *error = errno;
+  return n;
+}
+
+int set_file_mode(int fd, unsigned mode) {
+  return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+}
+
+bool file_mode(const std::string& path, unsigned* mode) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  *mode = static_cast<unsigned>(st.st_mode) & 07777u;
+  return true;
 }
 
 int make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }

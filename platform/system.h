@@ -9,6 +9,7 @@
 #ifndef PLATFORM_SYSTEM_H_
 #define PLATFORM_SYSTEM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -53,6 +54,19 @@ int create_new_file(const std::string& path, unsigned mode, int* error);
 /// Renames `from` to `to`, taking the place of a file already named `to`. Returns 0, or an errno
 /// value.
 int replace_file(const std::string& from, const std::string& to);
+/// The size of the regular file open as `fd`. False when it is not a regular file or cannot be
+/// looked at; *error then holds an errno value (EISDIR for a directory, EINVAL for another kind).
+bool regular_file_size(int fd, std::uint64_t* size, int* error);
+/// Reads up to `size` bytes at `offset` of the file open as `fd`, without moving on from where
+/// read() would go on (on Windows it does move: use only read_at on such a descriptor). Returns
+/// the bytes read (0 at the end of the file), or -1 with *error set to an errno value.
+long long read_at(int fd, std::uint64_t offset, char* data, std::size_t size, int* error);
+/// Gives the file open as `fd` exactly the permission bits `mode`, whatever the umask. Returns 0,
+/// or an errno value. On Windows, which knows only read-only or not, it does nothing.
+int set_file_mode(int fd, unsigned mode);
+/// The permission bits of the file at `path` (following symbolic links). False when there is no
+/// such file or it cannot be looked at.
+bool file_mode(const std::string& path, unsigned* mode);
 /// Creates directory `path`. Returns 0, or an errno value (EEXIST when the name is taken).
 int make_directory(const std::string& path);
 /// Whether this process could create a new file in the folder `dir` now, found without creating

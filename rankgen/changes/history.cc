@@ -1,12 +1,14 @@
 #include "rankgen/changes/history.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
 
 #include "platform/system.h"
 #include "platform/text_reader.h"
+#include "platform/text_tail.h"
 #include "platform/utf8.h"
 
 namespace rankgen {
@@ -200,19 +202,43 @@ bool read_run_number(std::string_view text, std::uint64_t* run) {
   return true;
 }
 
+// Lines that cannot be read, by the kind of fault: the words of the reason before what it quotes
+// ("unknown change"), the first line's index and reason, and how many there are.
+struct Fault {
+  std::string kind;
+  std::size_t first = 0;
+  std::string why;
+  std::size_t count = 0;
+};
+
+void count_fault(std::vector<Fault>& faults, std::size_t index, const std::string& why) {
+  const std::string kind = why.substr(0, why.find_first_of("\"("));
+  for (Fault& f : faults) {
+    if (f.kind == kind) {
+      ++f.count;
+      return;
+    }
+  }
+  faults.push_back({kind, index, why, 1});
+}
+
+std::string not_ours(const HistoryFormat& format) {
+  return "not " + std::string(format.what) + " (the first line must be \"" +
+         std::string(format.signature) + "\")";
+}
+
 // The first line: the signature alone, or followed by a blank and key=value words. False when the
 // file is not ours to write; *why then says why, for the message of line 1.
 bool read_signature(std::string_view line, const HistoryFormat& format, History* out,
                     std::string* why) {
-  const auto not_ours = [&] {
-    *why = "not " + std::string(format.what) + " (the first line must be \"" +
-           std::string(format.signature) + "\")";
+  const auto foreign = [&] {
+    *why = not_ours(format);
     return false;
   };
-  if (line.substr(0, format.signature.size()) != format.signature) return not_ours();
+  if (line.substr(0, format.signature.size()) != format.signature) return foreign();
   std::string_view rest = line.substr(format.signature.size());
   if (rest.empty()) return true;
-  if (rest[0] != ' ') return not_ours();
+  if (rest[0] != ' ') return foreign();
   bool has_run = false, has_feed = false;
   while (!rest.empty()) {
     const std::size_t blank = rest.find(' ');
@@ -220,7 +246,7 @@ bool read_signature(std::string_view line, const HistoryFormat& format, History*
     rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
     if (word.empty()) continue;
     const std::size_t eq = word.find('=');
-    if (eq == std::string_view::npos || eq == 0) return not_ours();
+    if (eq == std::string_view::npos || eq == 0) return foreign();
     const std::string_view key = word.substr(0, eq), value = word.substr(eq + 1);
     if (key == "run") {
       // Two numbers, or one that cannot be read, would make the run's own count a guess.
@@ -387,56 +413,65 @@ bool parse_history_line(std::string_view line, HistoryEntry* out, std::string* w
 void read_history(const std::string& path, History* out, const platform::MessageSink& messages,
                   const HistoryFormat& format) {
   *out = History();
-  platform::TextReader in;
-  // Names hold no raw Ctrl-Z (they are escaped), so one in the file is damage or an editor's, and
-  // ending the text there would drop every line after it when the file is written back.
-  in.keep_ctrl_z();
   std::string why;
-  const auto left_alone = [&] {
+  const auto left_alone = [&](std::string message) {
     *out = History();
-    out->foreign = true;
-    out->found = true;
-    platform::send(messages,
-                   platform::cannot("read", format.file, why) + "; the history is left as it is");
+    out->foreign = out->found = true;
+    platform::send(messages, message);
   };
-  if (!in.open(path, &why)) {
+  const bool bounded = format.kept_lines != 0;
+  platform::TextTail tail;
+  if (!platform::read_text_tail(path, bounded ? format.kept_lines : SIZE_MAX,
+                                bounded ? format.kept_bytes : SIZE_MAX, &tail, &why)) {
     // A history that does not exist yet is empty.
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) || ec) left_alone();
+    if (std::filesystem::exists(path, ec) || ec) {
+      left_alone(platform::cannot("read", format.file, why) + "; the history is left as it is");
+    }
     return;
   }
-  std::string line;
-  bool ended_by_line_feed;
-  long number = 0;
-  while (in.read_line(&line, &ended_by_line_feed)) {
-    ++number;
-    if (number == 1) {
-      // An editor that saves UTF-8 may put a byte order mark in front; the rewrite drops it.
-      platform::drop_byte_order_mark(line);
-      if (read_signature(line, format, out, &why)) continue;
-      *out = History();
-      out->foreign = true;
-      out->found = true;
-      platform::send(messages,
-                     std::string(format.file) + " line 1: " + why + "; the file is left as it is");
-      return;
-    }
+  out->found = true;
+  if (tail.empty) return;
+  // An editor that saves UTF-8 may put a byte order mark in front; the rewrite drops it.
+  platform::drop_byte_order_mark(tail.first_line);
+  if (!tail.first_line_whole) why = not_ours(format);
+  if (!tail.first_line_whole || !read_signature(tail.first_line, format, out, &why)) {
+    left_alone(std::string(format.file) + " line 1: " + why + "; the file is left as it is");
+    return;
+  }
+  out->cut = !tail.whole;
+  if (tail.stopped_by_bytes) {
+    platform::send(messages, std::string(format.file) + ": more than " +
+                                 std::to_string(format.kept_bytes) +
+                                 " bytes in the newest lines; only the newest " +
+                                 std::to_string(tail.lines.size()) + " are kept");
+  }
+  std::vector<Fault> faults;
+  out->lines.reserve(tail.lines.size());
+  for (std::size_t i = 0; i < tail.lines.size(); ++i) {
     HistoryLine h;
-    h.text = line;
-    if (line.empty() || line[0] == '#') {
+    h.text = std::move(tail.lines[i]);
+    if (h.text.empty() || h.text[0] == '#') {
       // Blank lines and comments are a person's own; kept, and shown nowhere.
-    } else if (parse_history_line(line, &h.read, &why)) {
+    } else if (parse_history_line(h.text, &h.read, &why)) {
       h.entry = true;
     } else {
-      platform::send(messages, std::string(format.file) + " line " + std::to_string(number) + ": " +
-                                   why + "; the line is skipped");
+      count_fault(faults, i, why);
     }
     out->lines.push_back(std::move(h));
   }
-  out->found = true;
-  if (in.failed()) {
-    why = platform::kReadError;
-    left_alone();
+  for (const Fault& f : faults) {
+    // Line 1 is the signature; the start of a file that is cut is never read, so its lines count
+    // back from its end.
+    std::string where = " line ";
+    where += tail.whole ? std::to_string(f.first + 2)
+                        : std::to_string(out->lines.size() - f.first) + " from the end";
+    std::string message = std::string(format.file) + where + ": " + f.why + "; the line is skipped";
+    if (f.count == 2) message += ", and so is 1 later line of this kind";
+    if (f.count > 2) {
+      message += ", and so are " + std::to_string(f.count - 1) + " later lines of this kind";
+    }
+    platform::send(messages, message);
   }
 }
 
@@ -450,8 +485,14 @@ void append_changes(History& history, std::string_view when, const std::vector<C
     h.read.change = c;
     history.lines.push_back(std::move(h));
   }
-  const std::size_t kept = format.kept_lines;
-  if (kept != 0 && history.lines.size() > kept) {
+  if (format.kept_lines == 0) return;
+  // The newest lines that the reader keeps, so that the next run reads back all that is written.
+  std::size_t kept = 0, bytes = 0;
+  for (auto it = history.lines.rbegin(); it != history.lines.rend(); ++it, ++kept) {
+    if (kept == format.kept_lines || bytes + it->text.size() > format.kept_bytes) break;
+    bytes += it->text.size();
+  }
+  if (kept < history.lines.size()) {
     history.lines.erase(history.lines.begin(),
                         history.lines.end() - static_cast<std::ptrdiff_t>(kept));
   }

@@ -5,10 +5,12 @@
 // version adds, kept as it stands); a file whose first line is anything else is not ours (a later
 // version, or another file) and is left alone.
 //
-// Every run that finds changes reads the history, appends its lines, keeps the newest
-// kHistoryLines and replaces the file whole (a run killed at any moment leaves the old file or the
-// new one). A line that cannot be read is reported once per run with its number and kept as it
-// stands, so that a person can mend it; it shows nowhere and counts towards the bound.
+// Every run reads the newest kHistoryLines from the file's end; one that finds changes appends
+// its lines, keeps the newest kHistoryLines and replaces the file whole (a run killed at any
+// moment leaves the old file or the new one). Lines that cannot be read are reported once per run
+// and kind of fault, and kept as they stand, so that a person can mend them; they show nowhere and
+// count towards the bound. The same reader and writer serve any file of this grammar under a
+// signature of its own (HistoryFormat), also one that is never cut.
 #ifndef RANKGEN_CHANGES_HISTORY_H_
 #define RANKGEN_CHANGES_HISTORY_H_
 
@@ -27,22 +29,27 @@ namespace rankgen {
 /// Lines of changes.txt kept after the signature; when a run's lines would pass it, the oldest
 /// go.
 inline constexpr std::size_t kHistoryLines = 5000;
+/// The most bytes those lines hold together (line ends not counted), far beyond what 5,000 lines
+/// of changes take: only damage, such as a file grown by a run of zero bytes, comes near it.
+inline constexpr std::size_t kHistoryBytes = 16 * 1024 * 1024;
 
 inline constexpr std::string_view kHistoryFile = "changes.txt";
 inline constexpr std::string_view kHistorySignature = "# rankgen changes v1";
 
 /// What tells one file of the history's grammar from another: its name in messages, its
-/// signature, what it is (for the message of a file that is not one) and how many lines it keeps.
+/// signature, what it is (for the message of a file that is not one) and how much of it is kept.
 struct HistoryFormat {
   std::string_view file;
   std::string_view signature;
   std::string_view what;
-  /// The newest lines kept after the signature; 0 keeps every line.
+  /// The newest lines kept after the signature, and the most bytes they hold together; 0 lines
+  /// keeps every line, whatever their size.
   std::size_t kept_lines;
+  std::size_t kept_bytes;
 };
 
-inline constexpr HistoryFormat kChangesHistory{kHistoryFile, kHistorySignature,
-                                               "a history of changes", kHistoryLines};
+inline constexpr HistoryFormat kChangesHistory{
+    kHistoryFile, kHistorySignature, "a history of changes", kHistoryLines, kHistoryBytes};
 
 /// One change as the history holds it.
 struct HistoryEntry {
@@ -63,6 +70,9 @@ struct History {
   bool foreign = false;
   /// The file exists (foreign or not).
   bool found = false;
+  /// The file holds more than the format keeps: the lines before `lines` were left unread, and
+  /// writing the history drops them.
+  bool cut = false;
   /// The signature line's "run=N": the number of the last run that wrote the file; 0 when the
   /// line has none.
   std::uint64_t run = 0;
@@ -84,8 +94,15 @@ std::string format_history_line(std::string_view when, const Change& change);
 /// Reads one line. False when it holds no readable change; *why then says what is wrong.
 bool parse_history_line(std::string_view line, HistoryEntry* out, std::string* why);
 
-/// Reads the history at `path` (a missing or empty file is an empty history). Each line that
-/// cannot be read gives one message "changes.txt line N: WHY; the line is skipped". A foreign
+/// Reads the history at `path` (a missing or empty file is an empty history): its first line,
+/// and of the others only as many from the end as the format keeps, so that a history of any size
+/// costs what its kept lines cost. Lines that cannot be read give one message per kind of fault
+/// (the words of WHY before its quoted part), for the first such line, with the count of the
+/// others: "changes.txt line N: WHY; the line is skipped[, and so are K later lines of this
+/// kind]". N counts from the start, or, in a file with more lines than kept (whose start is never
+/// read), "line N from the end" counts back from its last line (1). Kept lines that would pass
+/// the format's bytes give "changes.txt: more than B bytes in the newest lines; only the newest K
+/// are kept". A foreign
 /// file gives one message for line 1 (so does a signature whose run number or feed id cannot be
 /// read), and a file that exists but cannot be read whole one message "Cannot read changes.txt:
 /// REASON; the history is left as it is"; all come back foreign, so that the run goes on and
@@ -93,8 +110,9 @@ bool parse_history_line(std::string_view line, HistoryEntry* out, std::string* w
 void read_history(const std::string& path, History* out, const platform::MessageSink& messages,
                   const HistoryFormat& format = kChangesHistory);
 
-/// Appends the lines of `changes` found at `when` and drops the oldest lines beyond the format's
-/// kept_lines. REQUIRES: !history.foreign.
+/// Appends the lines of `changes` found at `when` and drops the oldest lines beyond what the
+/// format keeps (its lines, and its bytes), so that all it writes is read back.
+/// REQUIRES: !history.foreign.
 void append_changes(History& history, std::string_view when, const std::vector<Change>& changes,
                     const HistoryFormat& format = kChangesHistory);
 

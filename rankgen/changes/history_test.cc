@@ -236,6 +236,83 @@ TEST_F(HistoryFileTest, SignatureLineFields) {
   }
 }
 
+// Damage comes in bulk (an editor that turned every tab into blanks): one message per kind of
+// fault, for its first line, with the count of the others.
+TEST_F(HistoryFileTest, DamageIsReportedOncePerKind) {
+  std::string text = std::string(kHistorySignature) + "\n";
+  for (int i = 0; i < 1000; ++i) {
+    text += std::string(kWhen) + " better Dam Agent A 1:00 0:59\n";
+    text += std::string(kWhen) + "\tnew-player\tA\n";
+    if (i % 100 == 7) text += std::string(kWhen) + "\tbetter\tDam\tAgent\tA\t1:60\t0:59\n";
+  }
+  platform::write_file(path_, text);
+  History h;
+  read(&h);
+  EXPECT_EQ(messages_,
+            "changes.txt line 2: no date and time at its start (\"2026-12-23T15:20:31+01:00 "
+            "better Dam Age...\"); the line is skipped, and so are 999 later lines of this kind\n"
+            "changes.txt line 18: a bad time \"1:60\"; the line is skipped, and so are 9 later "
+            "lines of this kind\n");
+  EXPECT_EQ(h.lines.size(), 2010u);
+  EXPECT_FALSE(h.cut);
+}
+
+// A history longer than is kept is read from its end only: its start is never looked at, so the
+// lines count back from the last one; and a run cuts it.
+TEST_F(HistoryFileTest, LongHistoryIsReadFromItsEnd) {
+  std::string text = std::string(kHistorySignature) + " run=3\n";
+  const std::string line = std::string(kWhen) + "\tnew-player\tA\n";
+  for (std::size_t i = 0; i < kHistoryLines + 10; ++i) {
+    text += i == 5 || i == 15 || i == kHistoryLines + 7 ? "damaged\n" : line;
+  }
+  platform::write_file(path_, text);
+  History h;
+  read(&h);
+  EXPECT_EQ(messages_,
+            "changes.txt line 4995 from the end: no date and time at its start (\"damaged\"); the "
+            "line is skipped, and so is 1 later line of this kind\n");
+  EXPECT_TRUE(h.cut);
+  EXPECT_EQ(h.run, 3u);
+  ASSERT_EQ(h.lines.size(), kHistoryLines);
+  EXPECT_FALSE(h.lines[5].entry);
+  write(h);
+  read(&h);
+  EXPECT_FALSE(h.cut);
+  EXPECT_EQ(messages_,
+            "changes.txt line 7: no date and time at its start (\"damaged\"); the line is skipped, "
+            "and so is 1 later line of this kind\n");
+}
+
+// Only damage makes the kept lines huge, such as a file grown by a hole of zero bytes: what lies
+// before the newest bytes that fit is dropped, with one message, without being read.
+TEST_F(HistoryFileTest, HugeLinesAreNotKept) {
+  platform::write_file(path_, std::string(kHistorySignature) + "\n" + kWhen + "\tnew-player\tA\n");
+  std::filesystem::resize_file(path_, std::uint64_t{1} << 30);
+  {
+    std::FILE* f = std::fopen(path_.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputs((std::string("\n") + kWhen + "\tnew-player\tB\n").c_str(), f);
+    std::fclose(f);
+  }
+  History h;
+  read(&h);
+  EXPECT_EQ(messages_,
+            "changes.txt: more than 16777216 bytes in the newest lines; only the newest 1 are "
+            "kept\n");
+  EXPECT_TRUE(h.cut);
+  ASSERT_EQ(h.lines.size(), 1u);
+  EXPECT_EQ(h.lines[0].read.change.player, "B");
+  write(h);
+  EXPECT_EQ(platform::read_text_file(path_),
+            std::string(kHistorySignature) + "\n" + kWhen + "\tnew-player\tB\n");
+
+  // What a run writes, it reads back: its own lines are held to the same bytes.
+  Change big;
+  big.player = std::string(kHistoryBytes / 3, 'x');
+  append_changes(h, kWhen, {big, big, big, big});
+  EXPECT_EQ(h.lines.size(), 2u);
+}
+
 TEST_F(HistoryFileTest, BoundKeepsTheNewestLines) {
   Change c;
   for (std::size_t below : {std::size_t{1}, std::size_t{0}}) {

@@ -108,14 +108,15 @@ bool record_changes(const ChangesRun& run, const std::vector<Change>& changes, s
   read_history(path, &history, run.messages);
   const std::string when = rfc3339_time(run.run_time);
   std::string feed_id = history.feed_id;
-  // A history of earlier versions gets its feed's id written at once, before the folder can move.
-  const bool new_feed_id = !history.foreign && feed_id.empty() && history.found;
+  // A history of earlier versions gets its feed's id written at once, before the folder can move;
+  // one that holds more than is kept is cut at once, so that it stays small.
+  const bool rewrite = !history.foreign && ((feed_id.empty() && history.found) || history.cut);
   if (feed_id.empty()) feed_id = feed_id_from_path(run.dir);
   if (history.foreign) {
     // Not ours to write; the run's own changes still reach the feed and the page.
     history = History();
     append_changes(history, when, changes);
-  } else if (!changes.empty() || new_feed_id) {
+  } else if (!changes.empty() || rewrite) {
     history.feed_id = feed_id;
     append_changes(history, when, changes);
     if (!write_history_file(*run.pages, path, history, err)) return false;

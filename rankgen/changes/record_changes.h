@@ -40,8 +40,9 @@ struct ChangesRun {
 };
 
 /// Records `changes` as described above. The history is read first (with a message for every line
-/// that cannot be read); it is written only when it is ours and there are changes or
-/// it has no feed id yet (the feed's id is then made and kept on its first line), and put in
+/// that cannot be read); it is written only when it is ours and there are changes, it
+/// has no feed id yet (the feed's id is then made and kept on its first line) or it holds more
+/// lines than are kept (it is then cut), and put in
 /// place at once. The feed and the page are made complete in run.pages and replace their previous
 /// versions only when the run commits the batch. False, with the one-line message in *err, when a
 /// file cannot be written (each file is replaced whole or not at all). REQUIRES: html exists,
