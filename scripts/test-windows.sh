@@ -11,7 +11,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build-windows-test}
 "$top/scripts/ensure-packages.sh" cmake ninja-build googletest g++-mingw-w64-x86-64-posix wine64 \
-  python3 tidy
+  python3 tidy unzip
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
   -DRANKGEN_GTEST_SOURCE_DIR=/usr/src/googletest -DRANKGEN_WERROR=ON -DBUILD_TESTING=ON >/dev/null
