@@ -42,6 +42,11 @@ inline constexpr std::string_view kPageDir = "lc";
 inline constexpr std::string_view kHtmlDir = "html";
 inline constexpr std::string_view kFetchScriptBat = "tuk2.bat";
 inline constexpr std::string_view kFetchScriptSh = "tuk2.sh";
+/// The run's state: the times each player's next comparison starts from and the changes of the
+/// last run, written before the history (see rankgen/changes/run_state.h).
+inline constexpr std::string_view kStateFile = "changes.state";
+/// Every record line of the history, never cut.
+inline constexpr std::string_view kRecordsFile = "records.txt";
 /// Held locked by the run for as long as it works (platform/run_lock.h).
 inline constexpr std::string_view kLockFile = "rankgen.lock";
 

@@ -60,7 +60,7 @@ def main():
     tmp = tempfile.mkdtemp(prefix="rankgen-full.")
     disk = os.path.join(tmp, "disk")
     os.mkdir(disk)
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=32m", "tmpfs", disk],
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64m", "tmpfs", disk],
                              stderr=subprocess.PIPE)
     if mounted.returncode != 0:
         shutil.rmtree(tmp)
@@ -83,12 +83,16 @@ def main():
         new_bak, new_html = snapshot(ref)
         html_bytes = sum(len(d) for d in community.read_files(os.path.join(ref, "html"), ".htm")
                          .values())
+        # The state, the history and the records are written before the first page.
+        change_bytes = sum(os.path.getsize(os.path.join(ref, n))
+                           for n in ("changes.state", "changes.txt", "records.txt"))
 
         # A file replaced by its new version takes no room in the end, so each case starts without
         # the files it is to run out of space on: the generated players' saved times, which get
-        # room for a few dozen, and then the whole site, which gets room for about a third.
+        # room for a few dozen, and then the whole site, which gets room for the changes' files
+        # and about a third of its pages.
         for case, free, first_words in (("saved times", 64 * 1024, "ERROR BACKING UP "),
-                                        ("pages", html_bytes // 3, "Cannot write page html/")):
+                                        ("pages", change_bytes + html_bytes // 3, "Cannot write page html/")):
             work = os.path.join(disk, "work")
             shutil.copytree(old, work)
             before_bak, before_html = dict(old_bak), dict(old_html)

@@ -1,6 +1,5 @@
 #include "rankgen/changes/record_changes.h"
 
-#include <cstring>
 #include <filesystem>
 
 #include "platform/atomic_writer.h"
@@ -20,28 +19,6 @@ std::string feed_id_from_path(const platform::WorkDir& dir) {
   std::filesystem::path where =
       std::filesystem::absolute(dir.root.empty() ? "." : dir.root, ec).lexically_normal();
   return hashed_urn("rankgen changes feed " + where.string());
-}
-
-// The history is no page of the site: it is put in place at once, before the pages, so that a run
-// that stops at a page has still recorded its changes (its saved times are replaced already). In
-// a dry run (the check) it is written nowhere, and only foreseen to be writable.
-bool write_history_file(const platform::AtomicBatch& pages, const std::string& path,
-                        const History& history, std::string* err) {
-  platform::AtomicWriter out;
-  std::string why;
-  if (pages.dry_run()) {
-    if (const int error = platform::foresee_replace(path); error != 0) {
-      *err = platform::cannot("write", kHistoryFile, std::strerror(error));
-      return false;
-    }
-    return true;
-  }
-  if (out.open(path, platform::LineEnd::kPlatform, 0666, &why)) {
-    write_history(out, history);
-    if (out.commit(&why)) return true;
-  }
-  *err = platform::cannot("write", kHistoryFile, why);
-  return false;
 }
 
 bool write_feed_file(platform::AtomicBatch& pages, const platform::WorkDir& dir,
@@ -102,25 +79,26 @@ std::string change_message(const Change& change) {
   return text;
 }
 
-bool record_changes(const ChangesRun& run, const std::vector<Change>& changes, std::string* err) {
-  const std::string path = run.dir.path(kHistoryFile);
-  History history;
-  read_history(path, &history, run.messages);
+bool record_changes(const ChangesRun& run, ChangesBase& base, const std::vector<Change>& changes,
+                    std::vector<PlayerBefore> players, std::string* err) {
   const std::string when = rfc3339_time(run.run_time);
-  std::string feed_id = history.feed_id;
+  std::string feed_id = base.history.feed_id;
   // A history of earlier versions gets its feed's id written at once, before the folder can move;
   // one that holds more than is kept is cut at once, so that it stays small.
-  const bool rewrite = !history.foreign && ((feed_id.empty() && history.found) || history.cut);
+  const bool rewrite =
+      !base.history.foreign && ((feed_id.empty() && base.history.found) || base.history.cut);
   if (feed_id.empty()) feed_id = feed_id_from_path(run.dir);
-  if (history.foreign) {
-    // Not ours to write; the run's own changes still reach the feed and the page.
-    history = History();
-    append_changes(history, when, changes);
-  } else if (!changes.empty() || rewrite) {
-    history.feed_id = feed_id;
-    append_changes(history, when, changes);
-    if (!write_history_file(*run.pages, path, history, err)) return false;
+  if (!base.history.foreign) base.history.feed_id = feed_id;
+  if (!commit_changes(run.dir, run.pages->dry_run(), when, changes, std::move(players), rewrite,
+                      base, err)) {
+    return false;
   }
+  History own;
+  if (base.history.foreign) {
+    // Not ours to write; the run's own changes still reach the feed and the page.
+    append_changes(own, when, changes);
+  }
+  const History& history = base.history.foreign ? own : base.history;
   const std::vector<const HistoryEntry*> shown = newest_entries(history, kChangesShown);
   if (!write_feed_file(*run.pages, run.dir, shown, feed_id, when, err)) return false;
   if (!has_changes_template(run.dir)) return true;

@@ -13,6 +13,7 @@
 #include "platform/file_names.h"
 #include "platform/messages.h"
 #include "rankgen/changes/change_detection.h"
+#include "rankgen/changes/run_commit.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/standings/standings.h"
 #include "rankgen/standings/time_text.h"
@@ -39,15 +40,16 @@ struct ChangesRun {
   platform::AtomicBatch* pages = nullptr;
 };
 
-/// Records `changes` as described above. The history is read first (with a message for every line
-/// that cannot be read); it is written only when it is ours and there are changes, it
-/// has no feed id yet (the feed's id is then made and kept on its first line) or it holds more
-/// lines than are kept (it is then cut), and put in
-/// place at once. The feed and the page are made complete in run.pages and replace their previous
-/// versions only when the run commits the batch. False, with the one-line message in *err, when a
-/// file cannot be written (each file is replaced whole or not at all). REQUIRES: html exists,
-/// unless run.pages is a dry run.
-bool record_changes(const ChangesRun& run, const std::vector<Change>& changes, std::string* err);
+/// Records `changes` against `base` (read by read_changes_base) as commit_changes does, with
+/// `players` the "before" of the next run: the state, the history and the records are put in
+/// place at once, in that order (a dry run batch writes none of them); the history also when it
+/// has no feed id yet (the feed's id is then made and kept on its first line) or holds more lines
+/// than are kept (it is then cut). The feed and the page are
+/// made complete in run.pages and replace their previous versions only when the run commits the
+/// batch. False, with the one-line message in *err, when a file cannot be written (each file is
+/// replaced whole or not at all). REQUIRES: html exists, unless run.pages is a dry run.
+bool record_changes(const ChangesRun& run, ChangesBase& base, const std::vector<Change>& changes,
+                    std::vector<PlayerBefore> players, std::string* err);
 
 /// The line of a check for one change that a run would record: "CHANGE NAME: WHAT, STAGE
 /// (DIFFICULTY), DETAILS", in the form of the check's other lines.

@@ -17,7 +17,9 @@ std::string feed_id_of_run(const std::string& dir) {
   platform::AtomicBatch pages;
   std::string err;
   const ChangesRun run{{dir}, [](std::string_view) {}, platform::local_time(0), &pages};
-  EXPECT_TRUE(record_changes(run, {}, &err)) << err;
+  ChangesBase base;
+  read_changes_base(run.dir, run.messages, &base);
+  EXPECT_TRUE(record_changes(run, base, {}, {}, &err)) << err;
   EXPECT_TRUE(pages.commit(&err)) << err;
   const std::string xml = platform::read_text_file(dir + "/html/changes.xml");
   const std::size_t at = xml.find("<id>");

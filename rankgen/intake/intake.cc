@@ -94,7 +94,10 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
       return false;
     }
     for (int marked : reading.marked) table[marked].invalidated = 1;
-    if (outcome) *outcome = reading.before;
+    if (outcome) {
+      *outcome = reading.before;
+      outcome->page = reading.difficulty;
+    }
     return true;
   }
   if (roster::has_page_url(player)) platform::send(messages, "FAILED " + player.display_name);

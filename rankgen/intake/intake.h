@@ -24,6 +24,9 @@ struct IntakeOutcome {
   /// lc/ID.bak could be read before the run touched it; `saved` then holds its times.
   bool had_saved_file = false;
   std::array<roster::DifficultyBlock, roster::kDifficultyCount> saved{};
+  /// After a good reading: the page's times, which lc/ID.bak holds once the player is settled,
+  /// also when the marks then void the player.
+  std::array<roster::DifficultyBlock, roster::kDifficultyCount> page{};
 };
 
 /// For each player in table order: reads the page; after a good reading saves the times and, for

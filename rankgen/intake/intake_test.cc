@@ -130,6 +130,7 @@ TEST_F(TakeInPlayersTest, OutcomesHoldTheSavedTimesFromBeforeTheRun) {
     EXPECT_TRUE(outcomes[1].had_saved_file);
     EXPECT_EQ(outcomes[1].saved[0].stage_time[19], 70) << workers;
     EXPECT_EQ(table_[1].difficulty[0].stage_time[19], 62);
+    EXPECT_EQ(outcomes[1].page[0].stage_time[19], 62);  // what lc/bert.bak holds now
     EXPECT_EQ(read("bert.bak").substr(0, 8), " 1. 62 1");
     EXPECT_FALSE(outcomes[2].read_well);
     EXPECT_TRUE(outcomes[2].had_saved_file);

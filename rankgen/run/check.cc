@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
+#include "rankgen/changes/run_commit.h"
 #include "rankgen/core/template_expander.h"
 #include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
@@ -190,10 +191,17 @@ class Check {
     Standings standings;
     compute_standings(table, standings);
     std::string err;
+    // Judged against what the next run would judge against: the state, a stopped run's commit
+    // completed, read without a lock but never torn.
+    ChangesBase base;
+    read_changes_base_unlocked(options_.dir, options_.messages, &base);
+    apply_state(base, table, outcomes_);
     const std::vector<Change> changes =
         detect_changes(intake_for_changes(table, outcomes_), best_times_of(standings));
     const ChangesRun changes_run{options_.dir, options_.messages, options_.clock(), &nothing};
-    if (!record_changes(changes_run, changes, &err)) stop(err);
+    if (!record_changes(changes_run, base, changes, players_after(table, outcomes_), &err)) {
+      stop(err);
+    }
     TemplateExpander expander(table.player_count());
     const PageContext context{{expander, options_.dir, nothing}, options_.clock};
     for (PageWriter write : site_pages()) {

@@ -7,6 +7,7 @@
 #include "platform/run_lock.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
+#include "rankgen/changes/run_commit.h"
 #include "rankgen/core/template_expander.h"
 #include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
@@ -86,7 +87,17 @@ int run_rankgen(const RunOptions& options) {
       options.dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir)));
   platform::remove_stale_temporaries(
       options.dir.path(platform::join_path(platform::kHtmlDir, kStaticDir)));
-  platform::remove_stale_temporaries(options.dir.root);  // the history's
+  platform::remove_stale_temporaries(options.dir.root);  // the history's and the state's
+
+  // What the changes are judged against, as the last complete run left it: a run stopped after
+  // its state has its lines put in the history first, and a run without a state takes the saved
+  // times as they are before the intake replaces them.
+  ChangesBase base;
+  read_changes_base(options.dir, options.messages, &base);
+  if (!complete_last_commit(options.dir, base, &err)) return fatal(options, err);
+  if (!base.have_state && !write_first_state(options.dir, table, base, &err)) {
+    return fatal(options, err);
+  }
 
   // Read before the intake, which may replace nothing of it, and read once: the players the site
   // showed, so that only a player it never showed may go without saved times.
@@ -98,6 +109,7 @@ int run_rankgen(const RunOptions& options) {
                        &outcomes)) {
     return fatal(options, stop);
   }
+  apply_state(base, table, outcomes);
 
   std::string why;
   if (!platform::ensure_directory(options.dir.path(platform::kHtmlDir), &why)) {
@@ -110,12 +122,13 @@ int run_rankgen(const RunOptions& options) {
   // that stops on any page leaves the whole site as it was (the batch removes its temporaries).
   platform::AtomicBatch pages;
   // What changed since the last run, judged against the records of these standings. Recorded
-  // before the pages: intake has replaced the saved times already, so a run that stopped at a
-  // page would otherwise lose its changes for good. The feed and the changes page join the batch.
+  // before the pages, so that the feed and the changes page (which join the batch) show them.
   const std::vector<Change> changes =
       detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
   const ChangesRun changes_run{options.dir, options.messages, options.clock(), &pages};
-  if (!record_changes(changes_run, changes, &err)) return fatal(options, err);
+  if (!record_changes(changes_run, base, changes, players_after(table, outcomes), &err)) {
+    return fatal(options, err);
+  }
   TemplateExpander expander(table.player_count());
   const PageContext context{{expander, options.dir, pages}, options.clock};
   if (!write_site_pages(standings, context, &err) ||
