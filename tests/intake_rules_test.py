@@ -4,11 +4,13 @@ a page whose download was cut short reads as failed and publishes no cut time; a
 to the roster whose page is not up yet gets no times and the run goes on, while a player the
 site has shown keeps the fatal stop when their saved times are gone; and after each fatal
 message one line on standard error names the file and the system's reason (here too few file
-handles), while standard output keeps the run's messages exactly.
+handles, on a community whose pages all changed), while standard output keeps the run's messages.
 
 Usage: intake_rules_test.py BUILD SOURCE"""
 import json
 import os
+import random
+import re
 import resource
 import shutil
 import subprocess
@@ -97,19 +99,28 @@ def main():
         expect("published player: no saved times made",
                os.path.exists(os.path.join(work, "lc", "newbie.bak")), False)
 
-        # Too few file handles: each limit stops the run with one of the fatal messages or lets
-        # it finish; every stop at a player has its reason on standard error.
-        shutil.copy(os.path.join(work, "lc", "bertil.bak"), os.path.join(work, "lc", "newbie.bak"))
+        # Too few file handles, on a larger community whose pages all changed, so that saved times
+        # are written while the workers hold pages open: each limit lets the run finish or stops
+        # it with a fatal message; every stop at a player has its reason on standard error.
+        base = os.path.join(tmp, "handles")
+        community.copy_examples(source, base)
+        community.add_players(base, 300, seed=1)
+        code, out, err = run(rankgen, base)
+        expect("larger community: first run", (code, err), (0, ""))
+        rng = random.Random(5)
+        for i in range(300):
+            with open(os.path.join(base, "lc", "gen%04d.htm" % i), "w") as f:
+                f.write(community.times_page(rng, 0))
         told = 0
-        for handles in range(3, 40):
+        for handles in range(4, 24):
+            work = os.path.join(tmp, "limited")
+            shutil.rmtree(work, ignore_errors=True)
+            shutil.copytree(base, work)
             code, out, err = run(rankgen, work, open_files=handles)
             last = out.splitlines()[-1] if out else ""
-            if code == 0:
-                continue
             if last.startswith(("ERROR READING BACKUP FOR ", "ERROR BACKING UP ")):
                 told += 1
-                if not (err.endswith(": Too many open files\n") and err.count("\n") == 1
-                        and err.startswith("lc/")):
+                if not re.fullmatch(r"lc/[^\n]+\.bak: Too many open files\n", err):
                     faults.append("%d handles: %r has the reason %r" % (handles, last, err))
         if told == 0:
             faults.append("no limit of file handles stopped the run at a player")
