@@ -1,11 +1,19 @@
 #!/bin/sh
 # Runs at the end of tuk2.sh, in the working directory, once every page is fetched: ranks the
-# players and, only when the run completed, publishes the site. Copy it beside tuk2.sh, make it
+# players and, only when the run completed, publishes the site. Before the run, rankgen --check
+# keeps its lines in check.txt and prints them, so the job's mail carries its doubts. Copy it beside tuk2.sh, make it
 # executable (chmod +x tuk3.sh) and set PUBLISH, here or in the job's environment.
 #   PUBLISH  the folder the web server serves the site from; empty: the site stays in html/
 #   RANKGEN  the rankgen program; empty: rankgen from the PATH
 PUBLISH=${PUBLISH:-}
 RANKGEN=${RANKGEN:-rankgen}
+
+# The run prints what stops it and the pages it cannot read; what it takes as it stands but a
+# person would doubt (a time read as 1 second, a row missed, a mark that voids nobody) only the
+# check names. Its lines are kept in check.txt, and all but the changes (which the feed carries)
+# are printed, so that the job's mail brings them every night.
+"$RANKGEN" --check >check.txt 2>&1
+grep -v '^CHANGE ' check.txt
 
 "$RANKGEN"
 status=$?

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -62,6 +63,21 @@ bool is_temporary_name(std::string_view name, std::int64_t* pid) {
   return name == temporary_name(*pid, static_cast<std::uint32_t>(numbers[1]));
 }
 
+// The file that the symbolic link `path` leads to, through a chain of links, or `path` itself
+// when it is none; a relative link is taken from the folder the link is in. A link that cannot be
+// read, or a chain longer than the system itself follows, ends the search where it is.
+std::string link_target(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path at = path;
+  std::error_code ec;
+  for (int links = 0; links < 40 && fs::is_symlink(at, ec); ++links) {
+    fs::path next = fs::read_symlink(at, ec);
+    if (ec) break;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at.string();
+}
+
 }  // namespace
 
 std::string temporary_name(std::int64_t pid, std::uint32_t n) {
@@ -101,6 +117,18 @@ bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode
   }
   if (err) *err = std::strerror(EEXIST);
   return false;
+}
+
+bool AtomicWriter::open_in_place(const std::string& path, LineEnd line_end, unsigned mode,
+                                 std::string* err) {
+  const std::string target = link_target(path);
+  unsigned kept = 0;
+  const bool exists = file_mode(target, &kept);
+  if (!open(target, line_end, exists ? kept : mode, err)) return false;
+  // The umask may have taken bits that the file had. A file system that keeps no bits refuses;
+  // the file is then as open() makes it, which is no reason not to write it.
+  if (exists) set_file_mode(fd_, kept);
+  return true;
 }
 
 void AtomicWriter::open_discarding() {
@@ -348,6 +376,7 @@ bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
     }
   }
   if (dry_run_) {
+    for (Pending& p : pending_) foreseen_.push_back(std::move(p.path));
     pending_.clear();
     return true;
   }

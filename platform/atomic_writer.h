@@ -5,6 +5,10 @@
 // that looks for pages or saved times trips on one left by a killed run, and so that one fits
 // wherever its target's name fits.
 //
+// A file that a person may have set up on their own (a history kept elsewhere through a symbolic
+// link, one readable only by its owner) is opened with open_in_place(): the link stays, the file
+// it leads to is replaced, and its permission bits stay as they were.
+//
 // Line feeds written become the platform's line end (a line feed on POSIX) or, for scripts of the
 // DOS command interpreter, always carriage return and line feed. Output is buffered in large
 // blocks. An AtomicWriter owns its temporary file; it is not copyable.
@@ -38,6 +42,13 @@ class AtomicWriter {
   /// cannot be created; *err then holds the reason. The target is not touched until commit().
   bool open(const std::string& path, LineEnd line_end = LineEnd::kPlatform, unsigned mode = 0666,
             std::string* err = nullptr);
+  /// As open(), for replacing the file that `path` names as it stands. When `path` is a symbolic
+  /// link (or a chain of them), the temporary file is made beside the file the link leads to and
+  /// renamed over that one, so that the link stays and its target receives the new text. A file
+  /// that exists keeps its permission bits exactly (0600 stays 0600); a new one gets `mode` less
+  /// the umask. Windows keeps no permission bits, only read-only or not.
+  bool open_in_place(const std::string& path, LineEnd line_end = LineEnd::kPlatform,
+                     unsigned mode = 0666, std::string* err = nullptr);
   /// Opens without a file: everything written is dropped, and finish() and commit() succeed
   /// without touching any file. For a run that must write nothing.
   void open_discarding();
@@ -149,6 +160,9 @@ class AtomicBatch {
   bool ensure_directory(const std::string& path, std::string* err = nullptr);
   std::size_t size() const { return pending_.size(); }
   bool dry_run() const { return dry_run_; }
+  /// In a dry run: the targets of every file that commit() would have put in place so far, in
+  /// order (what the run would write).
+  const std::vector<std::string>& foreseen() const { return foreseen_; }
 
  private:
   struct Pending {
@@ -162,6 +176,7 @@ class AtomicBatch {
   bool dry_run_;
   std::vector<Pending> pending_;
   std::vector<std::string> judged_;  // in a dry run: folders made, or named as failing, already
+  std::vector<std::string> foreseen_;
 };
 
 /// Whether an AtomicWriter could replace `path` now, foreseen without writing: 0, or the errno

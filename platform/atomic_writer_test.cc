@@ -263,6 +263,45 @@ TEST(AtomicWriter, TemporaryNameFitsBesideTheLongestTarget) {
   EXPECT_EQ(entries(dir).size(), 3u);
 }
 
+// A history kept elsewhere through a chain of links (one of them relative) keeps its links and its
+// target's permission bits; a file that does not exist yet gets the mode asked for, less the umask.
+TEST(AtomicWriter, InPlaceReplacesTheLinksTargetAndKeepsItsMode) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNotOnThisSystem << "Windows keeps no permission bits, and links need rights";
+#else
+  namespace fs = std::filesystem;
+  const TestDir test_dir;
+  fs::create_directories(test_dir.path("kept"));
+  const std::string target = test_dir.path("kept/history.txt");
+  const std::string link = test_dir.path("changes.txt"), hop = test_dir.path("hop.txt");
+  write_file(target, "old\n");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("kept/history.txt", hop);
+  fs::create_symlink(hop, link);
+  for (const char* text : {"new\n", "newer\n"}) {
+    AtomicWriter out;
+    std::string err;
+    ASSERT_TRUE(out.open_in_place(link, LineEnd::kPlatform, 0666, &err)) << err;
+    out.write(text);
+    ASSERT_TRUE(out.commit(&err)) << err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(hop));
+    EXPECT_EQ(read_file(target), text);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(test_dir.path("kept")), {}), 1);
+
+  const mode_t umask = ::umask(022);
+  ::umask(umask);
+  AtomicWriter out;
+  ASSERT_TRUE(out.open_in_place(test_dir.path("fresh.txt"), LineEnd::kPlatform, 0640));
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(static_cast<unsigned>(fs::status(test_dir.path("fresh.txt")).permissions()),
+            0640u & ~static_cast<unsigned>(umask));
+#endif
+}
+
 // A virus scanner or a web server may hold a page or saved file open for a moment: reading it and
 // replacing it wait until it is free, and fail as usual when it stays held.
 TEST(HeldFile, IsReadAndReplacedOnceTheOtherProgramLetsGo) {

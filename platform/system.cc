@@ -173,6 +173,16 @@ int foresee_new_file_in(const std::string& dir) {
 
 void ignore_closed_pipes() {}
 
+int foresee_open_for_writing(const std::string& path) {
+  struct _stat64 st {};
+  if (::_stat64(path.c_str(), &st) == 0) {
+    if ((st.st_mode & _S_IFDIR) != 0) return EISDIR;
+    return (st.st_mode & _S_IWRITE) != 0 ? 0 : EACCES;
+  }
+  const std::size_t slash = path.find_last_of(kPathSeparators);
+  return foresee_new_file_in(slash == std::string::npos ? std::string() : path.substr(0, slash));
+}
+
 #else
 
 std::tm local_time(std::time_t t) {
@@ -259,6 +269,16 @@ int foresee_new_file_in(const std::string& dir) {
   if (::stat(path, &st) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
   return ::access(path, W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+int foresee_open_for_writing(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+  }
+  const std::size_t slash = path.find_last_of(kPathSeparators);
+  return foresee_new_file_in(slash == std::string::npos ? std::string() : path.substr(0, slash));
 }
 
 int open_to_keep_past_rename(const std::string& path) {

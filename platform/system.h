@@ -75,6 +75,10 @@ int make_directory(const std::string& path);
 /// forbid others); on Windows only whether `dir` is a folder, as a folder's read-only flag stops no
 /// file and its rights are not bits a program can read cheaply.
 int foresee_new_file_in(const std::string& dir);
+/// Whether this process could open `path` for writing now, creating it when it does not exist,
+/// found without opening it: 0, or the errno value that opening it would give (EISDIR for a
+/// folder, EACCES for a file it may not write, or what foresee_new_file_in gives for its folder).
+int foresee_open_for_writing(const std::string& path);
 /// Opens `path` only to keep the file in being after a rename over it, until the descriptor is
 /// closed. Returns the descriptor, or -1 when it cannot be opened and always on Windows, where a
 /// file held open cannot be renamed over.

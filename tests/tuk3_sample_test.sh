@@ -14,6 +14,12 @@ export RANKGEN=$build/rankgen/rankgen PUBLISH=$work/site
 status=0
 
 sh ./tuk3.sh >run1.out || { echo "a complete run ended with $?"; cat run1.out; exit 1; }
+# The check's doubts reach the job's output, and every line of it is kept in check.txt; the
+# changes it names are kept but not printed.
+grep -q '^DOUBT Penelope Vale: lc/penelope.htm:29: a second times table' run1.out ||
+  { echo "the check's doubts are not in the job's output"; status=1; }
+grep -q '^CHANGE ' check.txt || { echo "check.txt lacks the check's changes"; status=1; }
+! grep -q '^CHANGE ' run1.out || { echo "the check's changes are printed"; status=1; }
 for page in html/*.htm html/*.xml html/standings.json html/times.csv html/player/*.htm; do
   cmp -s "$page" "$PUBLISH/${page#html/}" || { echo "${page#html/} was not published"; status=1; }
 done

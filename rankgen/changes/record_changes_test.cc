@@ -49,5 +49,33 @@ TEST(RecordChanges, FeedIdIsKeptWithTheHistory) {
   EXPECT_FALSE(std::filesystem::exists(fresh + "/changes.txt"));
 }
 
+// A history kept elsewhere through a link, readable only by its owner, stays so and receives the
+// run's lines.
+TEST(RecordChanges, LinkedHistoryKeepsItsLinkAndMode) {
+#ifdef _WIN32
+  GTEST_SKIP() << platform::kNotOnThisSystem << "Windows keeps no permission bits";
+#else
+  namespace fs = std::filesystem;
+  const platform::TestDir test_dir;
+  const std::string site = test_dir.path("site"), kept = test_dir.path("kept.txt");
+  fs::create_directories(site + "/html");
+  platform::write_file(kept, std::string(kHistorySignature) + "\n");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(kept, site + "/changes.txt");
+  Change joined;
+  joined.player = "Ann";
+  platform::AtomicBatch pages;
+  std::string err;
+  const ChangesRun run{{site}, [](std::string_view) {}, platform::local_time(0), &pages};
+  ChangesBase base;
+  read_changes_base(run.dir, run.messages, &base);
+  ASSERT_TRUE(record_changes(run, base, {joined}, {}, &err)) << err;
+  EXPECT_TRUE(fs::is_symlink(site + "/changes.txt"));
+  EXPECT_NE(platform::read_text_file(kept).find("\tnew-player\tAnn\n"), std::string::npos);
+  EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+#endif
+}
+
 }  // namespace
 }  // namespace rankgen

@@ -129,7 +129,8 @@ bool write_file(const std::string& path, std::string_view name, bool dry_run,
   }
   platform::AtomicWriter out;
   std::string why;
-  if (out.open(path, platform::LineEnd::kPlatform, 0666, &why)) {
+  // A file kept elsewhere through a link, or readable only by its owner, stays so.
+  if (out.open_in_place(path, platform::LineEnd::kPlatform, 0666, &why)) {
     fill(out);
     if (out.commit(&why)) return true;
   }

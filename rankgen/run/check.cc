@@ -8,19 +8,15 @@
 #include "fetchgen/fetch_script.h"
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
-#include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/record_changes.h"
 #include "rankgen/changes/run_commit.h"
-#include "rankgen/core/template_expander.h"
-#include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/published_players.h"
 #include "rankgen/intake/saved_times.h"
-#include "rankgen/pages/page_context.h"
-#include "rankgen/pages/ranking_pages.h"
-#include "rankgen/standings/standings.h"
+#include "rankgen/run/site_links.h"
+#include "rankgen/run/site_steps.h"
 #include "roster/roster_doubts.h"
 #include "roster/roster_reader.h"
 
@@ -56,6 +52,12 @@ class Check {
     const bool roster_ok = roster::find_roster_faults(options_.dir, &table, &faults);
     report_roster(table, faults);
     if (!roster_ok) return 1;
+    // The run takes the folder's lock first (the check takes none: it writes nothing).
+    const std::string lock = options_.dir.path(platform::kLockFile);
+    if (const int error = platform::foresee_open_for_writing(lock); error != 0) {
+      stop(platform::cannot("lock", "file " + std::string(platform::kLockFile),
+                            std::strerror(error)));
+    }
     take_in(table);
     const std::vector<Change> changes = write_site(table);
     check_fetch(table);
@@ -178,38 +180,35 @@ class Check {
     report(Finding{Finding::Kind::kStop, saved, 0, why}, player.display_name);
   }
 
-  // The rest of the run in its order (the html folder, the changes, every page of the site, the
-  // exports, the site put in place), into a batch that writes nothing and foresees each step: a
-  // template or a file that would stop the run stops it here with the run's own message. Unlike
-  // the run, the check goes on to the next step. Returns the changes the run would record.
+  // The rest of the run, the run's own steps in its order, into a batch that writes nothing and
+  // foresees each step: a template or a file that would stop the run stops it here with the run's
+  // own message. Unlike the run, the check goes on to the next step. Returns the changes the run
+  // would record.
   std::vector<Change> write_site(const roster::PlayerTable& table) {
     platform::AtomicBatch nothing(platform::AtomicBatch::kDryRun);
-    std::string why;
-    if (!nothing.ensure_directory(options_.dir.path(platform::kHtmlDir), &why)) {
-      stop(platform::cannot("create", "directory " + std::string(platform::kHtmlDir), why));
-    }
-    Standings standings;
-    compute_standings(table, standings);
-    std::string err;
+    std::vector<Change> changes;
+    bool stopped = false;
+    const StopHandler go_on = [this, &stopped](const std::string& message) {
+      stop(message);
+      stopped = true;
+      return true;
+    };
     // Judged against what the next run would judge against: the state, a stopped run's commit
     // completed, read without a lock but never torn.
     ChangesBase base;
     read_changes_base_unlocked(options_.dir, options_.messages, &base);
     apply_state(base, table, outcomes_);
-    const std::vector<Change> changes =
-        detect_changes(intake_for_changes(table, outcomes_), best_times_of(standings));
-    const ChangesRun changes_run{options_.dir, options_.messages, options_.clock(), &nothing};
-    if (!record_changes(changes_run, base, changes, players_after(table, outcomes_), &err)) {
-      stop(err);
+    run_site_steps(options_, table, outcomes_, base, nothing, go_on, &changes);
+    // A page that stops the run is missing from what it writes, so the links to it are judged
+    // only once the site would be written whole.
+    if (stopped) return changes;
+    for (const BrokenLink& link : find_broken_links(options_.dir, table, nothing.foreseen())) {
+      platform::send(options_.messages, "DOUBT " + link.page + ": " + link.template_name + ":" +
+                                            std::to_string(link.line) + ": the link \"" +
+                                            quote(link.link) +
+                                            "\" leads to no file: the run writes no " +
+                                            link.target + " and there is none");
     }
-    TemplateExpander expander(table.player_count());
-    const PageContext context{{expander, options_.dir, nothing}, options_.clock};
-    for (PageWriter write : site_pages()) {
-      if (!write(standings, context, &err)) stop(err);
-    }
-    if (!write_standings_exports(standings, options_.dir, nothing, options_.clock, &err)) stop(err);
-    std::string file;
-    if (!nothing.commit(&why, &file)) stop(platform::cannot("write", file, why));
     return changes;
   }
 

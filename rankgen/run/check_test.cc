@@ -410,6 +410,38 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
         "lc/cal.bak (twenty lines such as \" 1. 53 61 1200\")",
         "STOP fetchgen: Cannot create directory lc: Not a directory"},
        1},
+      // Every page links the players' index, which no template makes now.
+      {"a broken link",
+       [&] { std::filesystem::remove(path("players.bak")); },
+       {"DOUBT html/changes.htm: changes.bak:12: the link \"players.htm\" leads to no file: the "
+        "run "
+        "writes no html/players.htm and there is none",
+        "DOUBT html/roster.htm: roster.bak:11: the link \"players.htm\" leads to no file: the run "
+        "writes no html/players.htm and there is none",
+        "DOUBT html/stage1.htm: stage.bak:11: the link \"players.htm\" leads to no file: the run "
+        "writes no html/players.htm and there is none",
+        "DOUBT html/diffp-1.htm: diff.bak:11: the link \"players.htm\" leads to no file: the run "
+        "writes no html/players.htm and there is none",
+        "DOUBT html/elite.htm: elite.bak:11: the link \"players.htm\" leads to no file: the run "
+        "writes no html/players.htm and there is none",
+        "DOUBT html/elite2.htm: elite2.bak:11: the link \"players.htm\" leads to no file: the run "
+        "writes no html/players.htm and there is none",
+        "DOUBT html/leaders.htm: leaders.bak:11: the link \"players.htm\" leads to no file: the "
+        "run "
+        "writes no html/players.htm and there is none",
+        "DOUBT html/" + platform::native_path("player/ann.htm") +
+            ": player.bak:11: the link \"../players.htm\" leads to no file: "
+            "the run "
+            "writes no html/players.htm and there is none"},
+       0},
+      {"a link to a file that is in html/ already",
+       [&] {
+         std::filesystem::remove(path("players.bak"));
+         std::filesystem::create_directory(path("html"));
+         platform::write_file(path("html/players.htm"), "made by hand");
+       },
+       {},
+       0},
       // A line missing shifts every field after it; the doubt names where the shift begins.
       {"a roster line missing",
        [&] {

@@ -5,17 +5,12 @@
 
 #include "platform/atomic_writer.h"
 #include "platform/run_lock.h"
-#include "rankgen/changes/change_detection.h"
-#include "rankgen/changes/record_changes.h"
 #include "rankgen/changes/run_commit.h"
-#include "rankgen/core/template_expander.h"
-#include "rankgen/exports/standings_export.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/published_players.h"
-#include "rankgen/pages/ranking_pages.h"
+#include "rankgen/run/site_steps.h"
 #include "rankgen/run/static_files.h"
-#include "rankgen/standings/standings.h"
 #include "roster/roster_reader.h"
 
 namespace rankgen {
@@ -111,33 +106,16 @@ int run_rankgen(const RunOptions& options) {
   }
   apply_state(base, table, outcomes);
 
-  std::string why;
-  if (!platform::ensure_directory(options.dir.path(platform::kHtmlDir), &why)) {
-    return fatal(options,
-                 platform::cannot("create", "directory " + std::string(platform::kHtmlDir), why));
+  platform::AtomicBatch site;
+  std::vector<Change> changes;
+  std::string stopped;
+  const StopHandler end_here = [&stopped](const std::string& message) {
+    stopped = message;
+    return false;
+  };
+  if (!run_site_steps(options, table, outcomes, base, site, end_here, &changes)) {
+    return fatal(options, stopped);
   }
-  Standings standings;
-  compute_standings(table, standings);
-  // No page replaces its previous version before every page of the site is complete, so a run
-  // that stops on any page leaves the whole site as it was (the batch removes its temporaries).
-  platform::AtomicBatch pages;
-  // What changed since the last run, judged against the records of these standings. Recorded
-  // before the pages, so that the feed and the changes page (which join the batch) show them.
-  const std::vector<Change> changes =
-      detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
-  const ChangesRun changes_run{options.dir, options.messages, options.clock(), &pages};
-  if (!record_changes(changes_run, base, changes, players_after(table, outcomes), &err)) {
-    return fatal(options, err);
-  }
-  TemplateExpander expander(table.player_count());
-  const PageContext context{{expander, options.dir, pages}, options.clock};
-  if (!write_site_pages(standings, context, &err) ||
-      !write_standings_exports(standings, options.dir, pages, options.clock, &err) ||
-      !publish_static_files(options.dir, pages, &err)) {
-    return fatal(options, err);
-  }
-  std::string file;
-  if (!pages.commit(&why, &file)) return fatal(options, platform::cannot("write", file, why));
   return 0;
 }
 

@@ -1,0 +1,37 @@
+// The run's steps after intake, in their one order, shared by the run and by the check so that
+// the two cannot disagree about what comes first: the html folder, the standings (computed once),
+// the changes (history, feed, changes page), every page of the site, the exports, the static
+// files, and last the whole site put in place. Whether anything is written is the batch's: the run
+// passes a batch that writes, the check one that only foresees (platform::AtomicBatch::kDryRun).
+#ifndef RANKGEN_RUN_SITE_STEPS_H_
+#define RANKGEN_RUN_SITE_STEPS_H_
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/atomic_writer.h"
+#include "rankgen/changes/change_detection.h"
+#include "rankgen/changes/run_commit.h"
+#include "rankgen/intake/intake.h"
+#include "rankgen/run/run.h"
+#include "roster/player_table.h"
+
+namespace rankgen {
+
+/// Told the one-line message of each step that stops; returns true to go on with the next step
+/// (the check, which names every stop), false to end there (the run).
+using StopHandler = std::function<bool(const std::string& message)>;
+
+/// Runs the steps above for `table` after intake (`outcomes`, one per player, with the state
+/// applied) against `base`, what the last complete run left, into `batch`, with
+/// the run's messages (the history's) to options.messages. *changes is given what the changes
+/// step records. False when a step stopped and `stop` said to end there.
+bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
+                    const std::vector<IntakeOutcome>& outcomes, ChangesBase& base,
+                    platform::AtomicBatch& batch, const StopHandler& stop,
+                    std::vector<Change>* changes);
+
+}  // namespace rankgen
+
+#endif  // RANKGEN_RUN_SITE_STEPS_H_
