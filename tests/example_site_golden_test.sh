@@ -39,7 +39,7 @@ for page in html/*.htm html/player/*.htm; do
   sed -E "s/($months) [0-9]{1,2}, [0-9]{4} [0-9]{1,2}:[0-9]{2} [AP]M/DATE/g" "$page" \
     >"$work/actual/$page"
 done
-sed -E 's/"date":"[0-9T:-]{19}"/"date":"DATE"/' html/standings.json >"$work/actual/html/standings.json"
+sed -E 's/"date":"[0-9T:-]{19}(Z|[+-][0-9]{2}:[0-9]{2})"/"date":"DATE"/' html/standings.json >"$work/actual/html/standings.json"
 cp html/times.csv "$work/actual/html/"
 cp lc/*.bak "$work/actual/lc/"
 cp messages.txt "$work/actual/"

@@ -11,7 +11,7 @@
 
 #include "platform/file_names.h"
 #include "rankgen/changes/history.h"
-#include "rankgen/standings/time_text.h"
+#include "rankgen/core/time_text.h"
 
 namespace rankgen {
 

@@ -80,6 +80,10 @@ void append_xml_text(std::string* out, std::string_view bytes) {
         case '\'':
           *out += "&apos;";
           break;
+        case '\r':
+          // A reader turns a carriage return written as it is into a line feed.
+          *out += "&#13;";
+          break;
         default:
           if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') {
             platform::append_utf8(*out, 0xFFFD);

@@ -20,6 +20,7 @@ TEST(Feed, NamesBecomeEscapedUtf8) {
       {"\xc0\xaf", "\xc3\x80\xc2\xaf"},              // overlong
       {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},  // a surrogate
       {"\xef\xbf\xbe", "\xef\xbf\xbd"},              // U+FFFE is no XML character
+      {"a\rb\nc", "a&#13;b\nc"},                     // a reader would make a CR a line feed
       {std::string("a\0b\x1a\tc", 6),
        "a\xef\xbf\xbd"
        "b\xef\xbf\xbd\tc"},

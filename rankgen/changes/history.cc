@@ -284,16 +284,6 @@ bool is_feed_id(std::string_view text) {
   return true;
 }
 
-std::string rfc3339_time(const std::tm& local) {
-  const long offset = platform::utc_offset_seconds(local);
-  const long minutes = (offset < 0 ? -offset : offset) / 60;
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
-                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec, offset < 0 ? '-' : '+', minutes / 60 % 100, minutes % 60);
-  return text;
-}
-
 std::string change_time_text(std::int32_t seconds) {
   if (seconds == roster::kNoTime) return "-";
   char text[32];

@@ -84,10 +84,6 @@ struct History {
   std::vector<std::string> other_fields;
 };
 
-/// The date and time `local` stands for, with its offset from UTC (platform::utc_offset_seconds),
-/// in RFC 3339: "2026-12-23T15:20:31+01:00".
-std::string rfc3339_time(const std::tm& local);
-
 /// The line of the history for `change` found by the run at `when`, without line feed.
 std::string format_history_line(std::string_view when, const Change& change);
 

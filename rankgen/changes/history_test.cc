@@ -346,20 +346,6 @@ TEST(History, TimesAndDates) {
   EXPECT_EQ(change_time_text(5), "0:05");
   EXPECT_EQ(change_time_text(3599), "59:59");
   EXPECT_EQ(change_time_text(1000000), "277:46:40");
-  std::tm t{};
-  t.tm_year = 126, t.tm_mon = 11, t.tm_mday = 23, t.tm_hour = 15, t.tm_min = 4, t.tm_sec = 9;
-#ifdef _WIN32
-  // Windows keeps no offset in the calendar time: the one of the local zone is written.
-  t.tm_isdst = -1;
-  const long offset = platform::utc_offset_seconds(t);
-  char zone[16];
-  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+',
-                (offset < 0 ? -offset : offset) / 3600, (offset < 0 ? -offset : offset) / 60 % 60);
-  EXPECT_EQ(rfc3339_time(t), "2026-12-23T15:04:09" + std::string(zone));
-#else
-  t.tm_gmtoff = -(5 * 3600 + 30 * 60);
-  EXPECT_EQ(rfc3339_time(t), "2026-12-23T15:04:09-05:30");
-#endif
   HistoryEntry e;
   std::string why;
   EXPECT_TRUE(parse_history_line(

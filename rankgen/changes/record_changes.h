@@ -14,9 +14,9 @@
 #include "platform/messages.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/run_commit.h"
+#include "rankgen/core/time_text.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/standings/standings.h"
-#include "rankgen/standings/time_text.h"
 #include "roster/player_table.h"
 
 namespace rankgen {

@@ -1,7 +1,6 @@
 #include "rankgen/exports/standings_export.h"
 
 #include <array>
-#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -166,14 +165,10 @@ void append_stage_record(std::string& out, const Standings& standings, int s, in
   out += '}';
 }
 
-// ISO 8601 local time without a zone: the clock gives local time and no offset.
+// The local time with its offset from UTC, as the history and the feed write their dates: a
+// reader elsewhere, or after a change to summer time, knows the moment.
 void append_date(std::string& out, const LocalClock& clock) {
-  const std::tm now = clock();
-  char text[64];
-  const int n =
-      std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", now.tm_year + 1900,
-                    now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
-  append_json_string(out, std::string_view(text, static_cast<std::size_t>(n)));
+  append_json_string(out, rfc3339_time(clock()));
 }
 
 void append_csv_header(std::string& out) {

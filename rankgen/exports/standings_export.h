@@ -9,8 +9,8 @@
 
 #include "platform/atomic_writer.h"
 #include "platform/file_names.h"
+#include "rankgen/core/time_text.h"
 #include "rankgen/standings/standings.h"
-#include "rankgen/standings/time_text.h"
 
 namespace rankgen {
 

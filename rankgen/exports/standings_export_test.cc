@@ -33,11 +33,20 @@ class StandingsExportTest : public ::testing::Test {
   /// Compares html/`name` with testdata/`golden` (RANKGEN_UPDATE_GOLDEN rewrites it). The golden
   /// JSON files are also checked against the schema by the exports test. The JSON has the
   /// system's line ends; the CSV has CR LF on every system.
+  /// The golden JSON's date is that of the fixed clock in UTC; the clock's own offset, which on
+  /// Windows is that of the machine's zone, is checked here and then stands in for it.
   void expect_golden(const std::string& name, const std::string& golden) const {
     const std::string path = dir_.path("html/" + name);
-    platform::expect_golden(
-        name.ends_with(".csv") ? platform::read_file(path) : platform::read_text_file(path),
-        testdata(golden));
+    if (name.ends_with(".csv")) {
+      platform::expect_golden(platform::read_file(path), testdata(golden));
+      return;
+    }
+    std::string text = platform::read_text_file(path);
+    const std::string date = "\"date\":\"" + rfc3339_time(fixed_clock()()) + "\"";
+    const std::size_t at = text.find(date);
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 80);
+    text.replace(at, date.size(), "\"date\":\"2024-06-07T15:04:09+00:00\"");
+    platform::expect_golden(text, testdata(golden));
   }
 
   const platform::TestDir test_dir_;

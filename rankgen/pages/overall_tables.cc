@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "rankgen/core/time_text.h"
 #include "rankgen/pages/page_cells.h"
-#include "rankgen/standings/time_text.h"
 
 namespace rankgen {
 namespace {

@@ -16,8 +16,8 @@
 #include "platform/file_names.h"
 #include "rankgen/core/page_file.h"
 #include "rankgen/core/template_expander.h"
+#include "rankgen/core/time_text.h"
 #include "rankgen/standings/standings.h"
-#include "rankgen/standings/time_text.h"
 
 namespace rankgen {
 

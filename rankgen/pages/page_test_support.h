@@ -12,10 +12,10 @@
 #include "platform/file_names.h"
 #include "platform/test_dir.h"
 #include "rankgen/core/template_expander.h"
+#include "rankgen/core/time_text.h"
 #include "rankgen/pages/page_context.h"
 #include "rankgen/standings/standings.h"
 #include "rankgen/standings/test_communities.h"
-#include "rankgen/standings/time_text.h"
 #include "roster/player_table.h"
 
 namespace rankgen {

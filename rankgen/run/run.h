@@ -9,7 +9,7 @@
 
 #include "platform/file_names.h"
 #include "platform/messages.h"
-#include "rankgen/standings/time_text.h"
+#include "rankgen/core/time_text.h"
 
 namespace rankgen {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "rankgen/standings/time_text.h"
+#include "rankgen/core/time_text.h"
 #include "roster/capacities.h"
 #include "roster/player_table.h"
 

@@ -1,10 +1,12 @@
-#include "rankgen/standings/time_text.h"
+#include "rankgen/core/time_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
+#include "platform/system.h"
 #include "platform/test_dir.h"
 
 namespace rankgen {
@@ -93,6 +95,23 @@ TEST_F(TimeTextTest, SystemClockGivesTheLocalTime) {
   // A minute may turn between the two readings; the day and year do not in practice.
   EXPECT_EQ(got.tm_year, expected.tm_year);
   EXPECT_EQ(got.tm_yday, expected.tm_yday);
+}
+
+TEST(Rfc3339Time, LocalTimeWithItsOffset) {
+  std::tm t{};
+  t.tm_year = 126, t.tm_mon = 11, t.tm_mday = 23, t.tm_hour = 15, t.tm_min = 4, t.tm_sec = 9;
+#ifdef _WIN32
+  // Windows keeps no offset in the calendar time: the one of the local zone is written.
+  t.tm_isdst = -1;
+  const long offset = platform::utc_offset_seconds(t);
+  char zone[16];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+',
+                (offset < 0 ? -offset : offset) / 3600, (offset < 0 ? -offset : offset) / 60 % 60);
+  EXPECT_EQ(rfc3339_time(t), "2026-12-23T15:04:09" + std::string(zone));
+#else
+  t.tm_gmtoff = -(5 * 3600 + 30 * 60);
+  EXPECT_EQ(rfc3339_time(t), "2026-12-23T15:04:09-05:30");
+#endif
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
-// The two texts every ranking page writes besides plain numbers: a number of seconds as clock
-// text, and the date stamp that closes a page. Both write straight into the page at its current
-// position and write nothing else (no line break, no padding beyond the formats below).
+// The clock and the texts of time: a number of seconds as clock text and the date stamp that
+// closes a page, which every ranking page writes besides plain numbers, straight into the page at
+// its current position and nothing else (no line break, no padding beyond the formats below); and
+// the date and time with its offset from UTC that the data, the history and the feed carry.
 //
 // The clock is handed in, so that tests can fix the time and the zone; the run's default reads the
 // system clock as local time. It is read anew for every page, so the pages of one run may carry
 // stamps a minute apart.
-#ifndef RANKGEN_STANDINGS_TIME_TEXT_H_
-#define RANKGEN_STANDINGS_TIME_TEXT_H_
+#ifndef RANKGEN_CORE_TIME_TEXT_H_
+#define RANKGEN_CORE_TIME_TEXT_H_
 
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <string>
 
 #include "platform/atomic_writer.h"
 
@@ -30,6 +32,10 @@ void write_time_text(platform::AtomicWriter& out, std::int32_t seconds);
 /// English name, the day and hour without padding, a 12-hour clock, nothing after the M).
 void write_date_stamp(platform::AtomicWriter& out, const LocalClock& clock);
 
+/// The date and time `local` stands for, with its offset from UTC (platform::utc_offset_seconds),
+/// in RFC 3339: "2026-12-23T15:20:31+01:00".
+std::string rfc3339_time(const std::tm& local);
+
 }  // namespace rankgen
 
-#endif  // RANKGEN_STANDINGS_TIME_TEXT_H_
+#endif  // RANKGEN_CORE_TIME_TEXT_H_

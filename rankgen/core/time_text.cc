@@ -1,4 +1,4 @@
-#include "rankgen/standings/time_text.h"
+#include "rankgen/core/time_text.h"
 
 #include <array>
 #include <charconv>
@@ -60,6 +60,16 @@ void write_date_stamp(platform::AtomicWriter& out, const LocalClock& clock) {
                         month_names[static_cast<std::size_t>(month)].data(), now.tm_mday,
                         now.tm_year + 1900, hour12, now.tm_min, now.tm_hour < 12 ? 'A' : 'P');
   out.write(std::string_view(text, static_cast<std::size_t>(n)));
+}
+
+std::string rfc3339_time(const std::tm& local) {
+  const long offset = platform::utc_offset_seconds(local);
+  const long minutes = (offset < 0 ? -offset : offset) / 60;
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
+                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                local.tm_sec, offset < 0 ? '-' : '+', minutes / 60 % 100, minutes % 60);
+  return text;
 }
 
 }  // namespace rankgen
