@@ -1,13 +1,17 @@
-// Any bytes as changes.txt, line by line, and as a name in the feed. A line that reads as a
+// Any bytes as changes.txt, line by line, as a whole file, and as a name in the feed. A whole file
+// read as ours (kept to a few lines and bytes, so that small inputs reach the cut) and written
+// again reads back as the same lines and first-line fields, nothing cut. A line that reads as a
 // change gives, written again, a line that reads as the same change (so a person's edits survive
 // the next run's rewrite in meaning); a change written from any name reads back with that name
 // byte for byte. Whatever the bytes, their XML text is valid UTF-8 holding no character that XML
 // 1.0 forbids and no raw markup character, checked by a decoder written apart from the feed's.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "platform/atomic_writer.h"
 #include "rankgen/changes/feed.h"
 #include "rankgen/changes/history.h"
 
@@ -39,10 +43,42 @@ bool valid_xml_utf8(std::string_view s) {
   return true;
 }
 
+// The file as the history reader takes it, and what it reads back once written.
+void check_whole_file(std::string_view input) {
+  constexpr rankgen::HistoryFormat kSmall{"h.txt", rankgen::kHistorySignature, "a history", 7, 200};
+  const std::string path = "fuzz_history_input.txt";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  check(f != nullptr && std::fwrite(input.data(), 1, input.size(), f) == input.size());
+  std::fclose(f);
+  std::string messages;
+  const auto sink = [&messages](std::string_view m) { messages += std::string(m) + "\n"; };
+  rankgen::History first;
+  rankgen::read_history(path, &first, sink, kSmall);
+  if (!first.foreign) {
+    check(first.lines.size() <= 7);
+    platform::AtomicWriter out;
+    check(out.open(path));
+    rankgen::write_history(out, first, kSmall);
+    check(out.commit());
+    rankgen::History again;
+    rankgen::read_history(
+        path, &again, [](std::string_view) {}, kSmall);
+    check(!again.foreign && !again.cut && again.run == first.run &&
+          again.feed_id == first.feed_id && again.other_fields == first.other_fields &&
+          again.lines.size() == first.lines.size());
+    for (std::size_t i = 0; i < first.lines.size(); ++i) {
+      check(again.lines[i].text == first.lines[i].text &&
+            again.lines[i].entry == first.lines[i].entry);
+    }
+  }
+  std::remove(path.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
+  check_whole_file(input);
 
   std::string xml;
   rankgen::append_xml_text(&xml, input);

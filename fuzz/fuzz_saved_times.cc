@@ -64,7 +64,7 @@ Times model_times(std::string_view raw, const Times& before) {
     for (int d = 0; d < roster::kDifficultyCount; ++d) {
       std::int32_t& time = t[s * roster::kDifficultyCount + d];
       if (in.read(&v)) time = static_cast<std::int32_t>(v);
-      if (time < roster::minimum_time[s * roster::kDifficultyCount + d]) time = roster::kNoTime;
+      if (time < roster::kNoMinimumTimes[s * roster::kDifficultyCount + d]) time = roster::kNoTime;
     }
   }
   return t;

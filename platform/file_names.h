@@ -49,6 +49,8 @@ inline constexpr std::string_view kStateFile = "changes.state";
 inline constexpr std::string_view kRecordsFile = "records.txt";
 /// Held locked by the run for as long as it works (platform/run_lock.h).
 inline constexpr std::string_view kLockFile = "rankgen.lock";
+/// Optional: the community's shortest time of each stage and difficulty.
+inline constexpr std::string_view kMinimumFile = "minimum.txt";
 
 inline constexpr std::string_view kRosterTemplate = "roster.bak";
 inline constexpr std::string_view kStageTemplate = "stage.bak";

@@ -40,10 +40,13 @@ inline constexpr std::array<std::string_view, kStageCount> stage_names = {
     "Surface 2", "Bunker 2", "Statue",  "Archives",  "Streets",  "Depot", "Train",
     "Jungle",    "Control",  "Caverns", "Cradle",    "Aztec",    "Egypt"};
 
-/// The shortest time a stage may hold, per stage times kDifficultyCount plus difficulty; a time
-/// below it, read from a page or a saved times file, counts as no time.
-inline constexpr std::array<std::int32_t, kStageCount* kDifficultyCount> minimum_time = [] {
-  std::array<std::int32_t, kStageCount * kDifficultyCount> t{};
+/// The shortest time each stage may hold, per stage times kDifficultyCount plus difficulty; a time
+/// below it, read from a page or a saved times file, counts as no time. A community sets its own
+/// in minimum.txt, which the run reads and hands down.
+using MinimumTimes = std::array<std::int32_t, kStageCount * kDifficultyCount>;
+/// The minimums without minimum.txt: 1 second everywhere.
+inline constexpr MinimumTimes kNoMinimumTimes = [] {
+  MinimumTimes t{};
   t.fill(1);
   return t;
 }();

@@ -56,13 +56,13 @@ struct PageReading {
 // are also kept as they were, before the calling thread replaces the file: a file that holds the
 // page's times already holds these very times and is not read again.
 void read_player(const roster::PlayerTable& table, int i, PageText& text,
-                 const platform::WorkDir& dir, bool keep_unchanged, bool keep_before,
-                 PageReading& out) {
+                 const platform::WorkDir& dir, const roster::MinimumTimes& minimum,
+                 bool keep_unchanged, bool keep_before, PageReading& out) {
   const roster::PlayerRecord& player = table[i];
   roster::PlayerRecord times;
   times.difficulty = player.difficulty;
   scan_page(player, dir, text);
-  const int found = parse_page_text(text.view(), times);
+  const int found = parse_page_text(text.view(), times, minimum);
   out.difficulty = times.difficulty;
   out.good = found == roster::kStageCount;
   if (!out.good && found > 0) out.message = stage_error_message(found, player.display_name);
@@ -72,7 +72,8 @@ void read_player(const roster::PlayerTable& table, int i, PageText& text,
     out.before.read_well = true;
     roster::PlayerRecord old;
     old.page_id = player.page_id;
-    out.before.had_saved_file = out.saved_file_current || load_saved_times(old, dir, nullptr);
+    out.before.had_saved_file =
+        out.saved_file_current || load_saved_times(old, dir, nullptr, minimum);
     out.before.saved = out.saved_file_current ? times.difficulty : old.difficulty;
   }
   if (player.is_moderator) find_invalid_marks(table, i, dir, text, &out.marked);
@@ -81,9 +82,10 @@ void read_player(const roster::PlayerTable& table, int i, PageText& text,
 // The steps of one player that the run orders: messages, the saved times file, the marks.
 // With `outcome`, it is told how the page read and what the saved file held before.
 bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading,
-                   const platform::WorkDir& dir, const platform::MessageSink& messages,
-                   const PublishedPlayers& published, platform::ReplacedFileReleaser& releaser,
-                   platform::FatalError* err, IntakeOutcome* outcome) {
+                   const platform::WorkDir& dir, const roster::MinimumTimes& minimum,
+                   const platform::MessageSink& messages, const PublishedPlayers& published,
+                   platform::ReplacedFileReleaser& releaser, platform::FatalError* err,
+                   IntakeOutcome* outcome) {
   roster::PlayerRecord& player = table[i];
   player.difficulty = reading.difficulty;
   if (!reading.message.empty()) platform::send(messages, reading.message);
@@ -101,7 +103,7 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
     return true;
   }
   if (roster::has_page_url(player)) platform::send(messages, "FAILED " + player.display_name);
-  if (load_saved_times(player, dir, &err->message, &err->reason)) {
+  if (load_saved_times(player, dir, &err->message, minimum, &err->reason)) {
     if (outcome) *outcome = {false, true, player.difficulty};
     return true;
   }
@@ -128,9 +130,11 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
 class ParallelIntake {
  public:
   ParallelIntake(const roster::PlayerTable& table, const platform::WorkDir& dir,
-                 bool keep_unchanged, bool keep_before, int workers)
+                 const roster::MinimumTimes& minimum, bool keep_unchanged, bool keep_before,
+                 int workers)
       : table_(table),
         dir_(dir),
+        minimum_(minimum),
         keep_unchanged_(keep_unchanged),
         keep_before_(keep_before),
         readings_(static_cast<std::size_t>(table.player_count())) {
@@ -174,7 +178,7 @@ class ParallelIntake {
             dir_.path(platform::player_page_name(table_[i + read_ahead_].page_id)));
       }
       PageReading& r = readings_[static_cast<std::size_t>(i)];
-      read_player(table_, i, text, dir_, keep_unchanged_, keep_before_, r);
+      read_player(table_, i, text, dir_, minimum_, keep_unchanged_, keep_before_, r);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         r.ready.store(true, std::memory_order_release);
@@ -185,6 +189,7 @@ class ParallelIntake {
 
   const roster::PlayerTable& table_;
   const platform::WorkDir& dir_;
+  const roster::MinimumTimes& minimum_;
   const bool keep_unchanged_;
   const bool keep_before_;
   std::vector<PageReading> readings_;
@@ -204,7 +209,8 @@ int intake_workers(int player_count) {
 
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
                      const platform::MessageSink& messages, const PublishedPlayers& published,
-                     platform::FatalError* err, int workers, std::vector<IntakeOutcome>* outcomes) {
+                     platform::FatalError* err, int workers, std::vector<IntakeOutcome>* outcomes,
+                     const roster::MinimumTimes& minimum) {
   const bool keep_unchanged = page_dir_takes_files(dir);
   const int count = table.player_count();
   const bool keep_before = outcomes != nullptr;
@@ -220,11 +226,11 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   if (workers > 1) {
     // A fatal stop returns at once: the workers are stopped, and no player after this one is
     // settled, so no saved file is written for them.
-    ParallelIntake intake(table, dir, keep_unchanged, keep_before, workers);
+    ParallelIntake intake(table, dir, minimum, keep_unchanged, keep_before, workers);
     if (intake.started()) {
       for (int i = 0; i < count; ++i) {
-        if (!settle_player(table, i, intake.wait_for(i), dir, messages, published, releaser, err,
-                           outcome(i))) {
+        if (!settle_player(table, i, intake.wait_for(i), dir, minimum, messages, published,
+                           releaser, err, outcome(i))) {
           return false;
         }
       }
@@ -234,8 +240,9 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   if (!settled) {
     for (int i = 0; i < count; ++i) {
       PageReading reading;
-      read_player(table, i, text, dir, keep_unchanged, keep_before, reading);
-      if (!settle_player(table, i, reading, dir, messages, published, releaser, err, outcome(i))) {
+      read_player(table, i, text, dir, minimum, keep_unchanged, keep_before, reading);
+      if (!settle_player(table, i, reading, dir, minimum, messages, published, releaser, err,
+                         outcome(i))) {
         return false;
       }
     }

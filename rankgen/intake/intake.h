@@ -51,10 +51,14 @@ struct IntakeOutcome {
 /// With `outcomes`, it is given one entry per player. After a good reading, a saved file that
 /// does not hold the page's times already is read once more (by the worker, before this thread
 /// replaces it); after a failed reading, the times loaded are the saved ones.
+///
+/// A time below its entry of `minimum` (the community's minimum.txt) counts as no time, in the
+/// pages and in the saved times alike.
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
                      const platform::MessageSink& messages, const PublishedPlayers& published,
                      platform::FatalError* err, int workers = 0,
-                     std::vector<IntakeOutcome>* outcomes = nullptr);
+                     std::vector<IntakeOutcome>* outcomes = nullptr,
+                     const roster::MinimumTimes& minimum = roster::kNoMinimumTimes);
 
 /// The workers a run uses for `player_count` players: one per core the process may use, at most
 /// 8, at most one per player.

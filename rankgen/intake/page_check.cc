@@ -61,8 +61,10 @@ std::string names_of(const std::vector<int>& players, const roster::PlayerTable&
 
 class PageChecker {
  public:
-  PageChecker(roster::PlayerTable& table, int index, const PageSource& source, PageText& text)
+  PageChecker(roster::PlayerTable& table, int index, const PageSource& source, PageText& text,
+              const roster::MinimumTimes& minimum)
       : table_(table),
+        minimum_(minimum),
         player_(table[index]),
         source_(source),
         text_(text),
@@ -77,7 +79,7 @@ class PageChecker {
     }
     scan_end_ = scan_page_source(source_.text, text_);
     const std::string_view text = text_.view();
-    const PageDetail reading = read_page_details(text, player_);
+    const PageDetail reading = read_page_details(text, player_, minimum_);
     check_.reads_well = reading.stages_found == roster::kStageCount;
     if (check_.reads_well) {
       doubt_readings(reading, text);
@@ -227,6 +229,13 @@ class PageChecker {
       add(Finding::Kind::kDoubt, line,
           where + written + "\" is read as " + std::to_string(t.value) +
               (t.value == 1 ? " second" : " seconds"));
+    } else if (t.value == roster::kNoTime && t.written >= 1 &&
+               t.written <= roster::kLongestPageTime &&
+               t.written < minimum_[s * roster::kDifficultyCount + d]) {
+      add(Finding::Kind::kDoubt, line,
+          where + written + "\" is below the community's minimum of " +
+              std::to_string(minimum_[s * roster::kDifficultyCount + d]) +
+              " seconds (minimum.txt) and counts as no time");
     } else if (t.value == roster::kNoTime) {
       add(Finding::Kind::kDoubt, line,
           where + written + "\" counts as no time (a time runs from 0:01 to 59:58)");
@@ -284,6 +293,7 @@ class PageChecker {
   }
 
   roster::PlayerTable& table_;
+  const roster::MinimumTimes& minimum_;
   roster::PlayerRecord& player_;
   const PageSource& source_;
   PageText& text_;
@@ -322,8 +332,8 @@ PageSource read_page_source(const roster::PlayerRecord& player, const platform::
 }
 
 PageCheck check_page(roster::PlayerTable& table, int index, const PageSource& source,
-                     PageText& text) {
-  return PageChecker(table, index, source, text).run();
+                     PageText& text, const roster::MinimumTimes& minimum) {
+  return PageChecker(table, index, source, text, minimum).run();
 }
 
 int source_line_of(std::string_view source, std::size_t offset, PageText& scratch) {

@@ -56,10 +56,11 @@ struct PageCheck {
 /// read_page_times does and, when the page reads well and the player is a moderator, sets
 /// `invalidated` on the players its marks void, as the run does. `text` is the page buffer.
 /// An empty address that makes the missing page a failure is named with its line in roster.txt
-/// (from the player's roster_line, when it has one).
+/// (from the player's roster_line, when it has one). A time below its entry of `minimum` counts
+/// as no time, as in the run, and is named.
 /// REQUIRES: 0 <= index < table.player_count().
 PageCheck check_page(roster::PlayerTable& table, int index, const PageSource& source,
-                     PageText& text);
+                     PageText& text, const roster::MinimumTimes& minimum = roster::kNoMinimumTimes);
 
 /// The line (from 1) of the page source whose characters give the character at `offset` of the
 /// table text that scanning `source` yields; found by scanning whole-line prefixes of the source,

@@ -1,5 +1,6 @@
 #include "rankgen/intake/saved_times.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -112,7 +113,8 @@ bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir
   return replace_saved_file(player, dir, text, err);
 }
 
-void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player) {
+void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player,
+                      const roster::MinimumTimes& minimum) {
   NumberReader in(reader);
   for (int s = 0; s < roster::kStageCount; ++s) {
     std::int32_t stage_number;
@@ -120,20 +122,20 @@ void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player
     for (int d = 0; d < roster::kDifficultyCount; ++d) {
       std::int32_t& time = player.difficulty[d].stage_time[s];
       in.read(&time);
-      if (time < roster::minimum_time[s * roster::kDifficultyCount + d]) time = roster::kNoTime;
+      if (time < minimum[s * roster::kDifficultyCount + d]) time = roster::kNoTime;
     }
   }
   roster::sum_total_times(player);
 }
 
 bool load_saved_times(roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err,
-                      std::string* reason) {
+                      const roster::MinimumTimes& minimum, std::string* reason) {
   platform::TextReader reader;
   std::string why;
   bool ok = reader.open(backup_name(player, dir), &why);
   if (ok) {
     roster::PlayerRecord read = player;
-    read_saved_times(reader, read);
+    read_saved_times(reader, read, minimum);
     // A read error cuts the file short; the times are then not trusted at all.
     ok = !reader.failed();
     if (ok) player.difficulty = read.difficulty;
@@ -157,6 +159,34 @@ std::string new_player_message(std::string_view display_name) {
   text += display_name;
   text += " HAS NO SAVED TIMES YET.";
   return text;
+}
+
+bool read_minimum_times(const platform::WorkDir& dir, roster::MinimumTimes* out, std::string* err) {
+  *out = roster::kNoMinimumTimes;
+  const std::string path = dir.path(platform::kMinimumFile);
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::path(path), ec) && !ec) return true;
+  platform::TextReader reader;
+  std::string why;
+  if (reader.open(path, &why)) {
+    // Read as saved times are, over entries of 1 that nothing is below, so that an entry left
+    // out stays 1.
+    roster::PlayerRecord read;
+    for (roster::DifficultyBlock& block : read.difficulty) block.stage_time.fill(1);
+    read_saved_times(reader, read, roster::MinimumTimes{});
+    if (!reader.failed()) {
+      for (int s = 0; s < roster::kStageCount; ++s) {
+        for (int d = 0; d < roster::kDifficultyCount; ++d) {
+          (*out)[s * roster::kDifficultyCount + d] =
+              std::max<std::int32_t>(1, read.difficulty[d].stage_time[s]);
+        }
+      }
+      return true;
+    }
+    why = platform::kReadError;
+  }
+  *err = platform::cannot("read", platform::kMinimumFile, why);
+  return false;
 }
 
 }  // namespace rankgen

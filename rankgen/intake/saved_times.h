@@ -56,6 +56,7 @@ bool replace_saved_file(const roster::PlayerRecord& player, const platform::Work
 /// display name and a "." (no line feed), *reason (when given) the file and the system's reason,
 /// as "lc/ID.bak: No such file or directory", and the record is unchanged.
 bool load_saved_times(roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err,
+                      const roster::MinimumTimes& minimum = roster::kNoMinimumTimes,
                       std::string* reason = nullptr);
 
 /// True when nothing at all stands at `dir`/lc/ID.bak (not a file, a folder or a link), so that
@@ -67,10 +68,17 @@ bool saved_file_absent(const roster::PlayerRecord& player, const platform::WorkD
 std::string new_player_message(std::string_view display_name);
 
 /// The reading rules of load_saved_times on what `reader` yields (the saved file, or a text in
-/// memory for tests and fuzzing). Each time read replaces the stage time; a time below
-/// minimum_time (also one never read and still 0) becomes kNoTime, one beyond kLongestSavedTime
+/// memory for tests and fuzzing). Each time read replaces the stage time; a time below its entry
+/// of `minimum` (also one never read and still 0) becomes kNoTime, one beyond kLongestSavedTime
 /// becomes kLongestSavedTime. Then the totals are set.
-void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player);
+void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player,
+                      const roster::MinimumTimes& minimum = roster::kNoMinimumTimes);
+
+/// Reads the community's minimum times from `dir`/minimum.txt, which has the form of a saved
+/// times file (twenty lines: the stage number and three times); an entry missing or below 1
+/// counts as 1. Without the file *out is kNoMinimumTimes. False when the file exists but cannot be
+/// read; *err then holds "Cannot read minimum.txt: REASON".
+bool read_minimum_times(const platform::WorkDir& dir, roster::MinimumTimes* out, std::string* err);
 
 }  // namespace rankgen
 

@@ -57,8 +57,9 @@ struct Cursor {
   }
 };
 
-std::int32_t time_or_no_time(std::int64_t seconds, int stage, int difficulty) {
-  if (seconds < roster::minimum_time[stage * roster::kDifficultyCount + difficulty] ||
+std::int32_t time_or_no_time(std::int64_t seconds, int stage, int difficulty,
+                             const roster::MinimumTimes& minimum) {
+  if (seconds < minimum[stage * roster::kDifficultyCount + difficulty] ||
       seconds > roster::kLongestPageTime) {
     return roster::kNoTime;
   }
@@ -122,6 +123,7 @@ struct NoObserver {
 
 template <class Observer>
 std::array<std::int32_t, roster::kDifficultyCount> read_times(std::string_view rest, int stage,
+                                                              const roster::MinimumTimes& minimum,
                                                               Observer& observer) {
   std::array<std::int32_t, roster::kDifficultyCount> times;
   times.fill(roster::kNoTime);
@@ -140,7 +142,7 @@ std::array<std::int32_t, roster::kDifficultyCount> read_times(std::string_view r
       if (is_digit(in.here()) || (in.here() == ':' && in.digit_at(in.p + 1))) {
         const std::size_t begin = in.p;
         const std::int64_t seconds = read_time(in, observer);
-        times[d] = time_or_no_time(seconds, stage, d);
+        times[d] = time_or_no_time(seconds, stage, d, minimum);
         if constexpr (Observer::kActive) {
           observer.difficulty(d, TimeDetail::Source::kTime, begin, in.p, seconds, times[d]);
         }
@@ -154,7 +156,8 @@ std::array<std::int32_t, roster::kDifficultyCount> read_times(std::string_view r
 }
 
 template <class Observer>
-int parse_text(std::string_view text, roster::PlayerRecord& player, Observer& observer) {
+int parse_text(std::string_view text, roster::PlayerRecord& player,
+               const roster::MinimumTimes& minimum, Observer& observer) {
   const std::size_t text_size = text.size();
   int stage = 0;
   while (stage < roster::kStageCount && !text.empty()) {
@@ -169,7 +172,7 @@ int parse_text(std::string_view text, roster::PlayerRecord& player, Observer& ob
       if constexpr (Observer::kActive) {
         observer.row(stage, line_begin, line.size(), at, at + name.size());
       }
-      auto times = read_times(line.substr(at + name.size()), stage, observer);
+      auto times = read_times(line.substr(at + name.size()), stage, minimum, observer);
       for (int d = 0; d < roster::kDifficultyCount; ++d) {
         player.difficulty[d].stage_time[stage] = times[d];
       }
@@ -225,21 +228,23 @@ struct DetailObserver {
 
 }  // namespace
 
-std::array<std::int32_t, roster::kDifficultyCount> read_row_times(std::string_view rest,
-                                                                  int stage) {
+std::array<std::int32_t, roster::kDifficultyCount> read_row_times(
+    std::string_view rest, int stage, const roster::MinimumTimes& minimum) {
   NoObserver none;
-  return read_times(rest, stage, none);
+  return read_times(rest, stage, minimum, none);
 }
 
-int parse_page_text(std::string_view text, roster::PlayerRecord& player) {
+int parse_page_text(std::string_view text, roster::PlayerRecord& player,
+                    const roster::MinimumTimes& minimum) {
   NoObserver none;
-  return parse_text(text, player, none);
+  return parse_text(text, player, minimum, none);
 }
 
-PageDetail read_page_details(std::string_view text, roster::PlayerRecord& player) {
+PageDetail read_page_details(std::string_view text, roster::PlayerRecord& player,
+                             const roster::MinimumTimes& minimum) {
   PageDetail reading;
   DetailObserver observer{&reading};
-  parse_text(text, player, observer);
+  parse_text(text, player, minimum, observer);
   return reading;
 }
 

@@ -50,15 +50,18 @@ inline constexpr std::array<std::string_view, 5> no_time_tokens = {"n/a", "??", 
 
 /// The three times (Agent, Secret Agent, 00 Agent) of stage `stage` read from `rest`, the text of
 /// a row after the stage's name; kNoTime for each time that is missing, written as no time, out
-/// of range (below minimum_time or above kLongestPageTime) or too large to count.
+/// of range (below the stage's entry of `minimum` or above kLongestPageTime) or too large to count.
 /// REQUIRES: 0 <= stage < kStageCount.
-std::array<std::int32_t, roster::kDifficultyCount> read_row_times(std::string_view rest, int stage);
+std::array<std::int32_t, roster::kDifficultyCount> read_row_times(
+    std::string_view rest, int stage,
+    const roster::MinimumTimes& minimum = roster::kNoMinimumTimes);
 
 /// Reads the stage rows of the table text `text` into player's stage times. Returns the number of
 /// stages found, in order (kStageCount when the reading is good; then the three totals are set
 /// too). The times of the stages found are written even when the reading fails; nothing else of
-/// the record changes.
-int parse_page_text(std::string_view text, roster::PlayerRecord& player);
+/// the record changes. A time below its entry of `minimum` counts as no time.
+int parse_page_text(std::string_view text, roster::PlayerRecord& player,
+                    const roster::MinimumTimes& minimum = roster::kNoMinimumTimes);
 
 /// How one difficulty's value of a stage row was found. Offsets are in the table text.
 struct TimeDetail {
@@ -98,7 +101,8 @@ struct PageDetail {
 /// parse_page_text, telling how each value was found. Writes the record exactly as
 /// parse_page_text does. For the page check; the run uses parse_page_text, which costs nothing
 /// for this.
-PageDetail read_page_details(std::string_view text, roster::PlayerRecord& player);
+PageDetail read_page_details(std::string_view text, roster::PlayerRecord& player,
+                             const roster::MinimumTimes& minimum = roster::kNoMinimumTimes);
 
 /// The message for a page that yields some stages but not all: the first stage not found.
 std::string stage_error_message(int stage, std::string_view display_name);

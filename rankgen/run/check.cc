@@ -58,6 +58,8 @@ class Check {
       stop(platform::cannot("lock", "file " + std::string(platform::kLockFile),
                             std::strerror(error)));
     }
+    std::string err;
+    if (!read_minimum_times(options_.dir, &minimum_, &err)) stop(err);
     take_in(table);
     const std::vector<Change> changes = write_site(table);
     check_fetch(table);
@@ -112,14 +114,15 @@ class Check {
     outcomes_.assign(static_cast<std::size_t>(table.player_count()), IntakeOutcome());
     for (int i = 0; i < table.player_count(); ++i) {
       roster::PlayerRecord& player = table[i];
-      const PageCheck page = check_page(table, i, read_page_source(player, options_.dir), text);
+      const PageCheck page =
+          check_page(table, i, read_page_source(player, options_.dir), text, minimum_);
       for (const Finding& finding : page.findings) report(finding, player.display_name);
       IntakeOutcome& outcome = outcomes_[static_cast<std::size_t>(i)];
       outcome.read_well = page.reads_well;
       if (page.reads_well) {
         // What the saved file holds before the run would replace it, for the changes.
         roster::PlayerRecord before = player;
-        outcome.had_saved_file = load_saved_times(before, options_.dir, nullptr);
+        outcome.had_saved_file = load_saved_times(before, options_.dir, nullptr, minimum_);
         outcome.saved = before.difficulty;
         const SavedTimesText saved(player);
         if (!page_dir_takes_files || !saved_file_holds(player, options_.dir, saved)) {
@@ -138,7 +141,12 @@ class Check {
   // True when the saved times stand in for the page, as in the run.
   bool load_saved(roster::PlayerRecord& player) {
     std::string err;
-    if (load_saved_times(player, options_.dir, &err)) return true;
+    roster::PlayerRecord unbounded = player;
+    if (load_saved_times(player, options_.dir, &err, minimum_)) {
+      if (load_saved_times(unbounded, options_.dir, nullptr))
+        name_dropped_saved_times(player, unbounded);
+      return true;
+    }
     const std::string saved = platform::saved_times_name(player.page_id);
     if (published_.is_new(player.page_id) && saved_file_absent(player, options_.dir)) {
       report(Finding{Finding::Kind::kNew, saved, 0,
@@ -158,6 +166,25 @@ class Check {
     // The check goes on to the pages, with no times for this player.
     roster::give_no_times(player);
     return false;
+  }
+
+  // The saved times that stand in for a page and that the community's minimum drops.
+  void name_dropped_saved_times(const roster::PlayerRecord& player,
+                                const roster::PlayerRecord& unbounded) {
+    const std::string saved = platform::saved_times_name(player.page_id);
+    for (int s = 0; s < roster::kStageCount; ++s) {
+      for (int d = 0; d < roster::kDifficultyCount; ++d) {
+        const std::int32_t time = unbounded.difficulty[d].stage_time[s];
+        if (player.difficulty[d].stage_time[s] == time) continue;
+        report(Finding{Finding::Kind::kDoubt, saved, 0,
+                       std::string(roster::stage_names[s]) + ", " +
+                           std::string(roster::difficulty_names[d]) + ": the saved time " +
+                           std::to_string(time) + " is below the community's minimum of " +
+                           std::to_string(minimum_[s * roster::kDifficultyCount + d]) +
+                           " seconds (minimum.txt) and counts as no time"},
+               player.display_name);
+      }
+    }
   }
 
   // After a good reading the run replaces lc/ID.bak; it stops when it cannot. A folder lc/ that
@@ -240,7 +267,8 @@ class Check {
   std::vector<IntakeOutcome> outcomes_;
   PublishedPlayers published_;
   bool failed_ = false;
-  bool page_dir_named_ = false;  // a STOP named lc/ as taking no file
+  bool page_dir_named_ = false;
+  roster::MinimumTimes minimum_ = roster::kNoMinimumTimes;  // a STOP named lc/ as taking no file
 };
 
 }  // namespace

@@ -220,6 +220,23 @@ TEST_F(BrokenCommunityTest, ReadOnlyFoldersStopTheCheckExactlyWhenTheyStopTheRun
   }
 }
 
+// The run drops what the check says the minimum drops: Ann's saved times, written from her page,
+// have no time for Dam (Agent); without minimum.txt the 1:00 stands.
+TEST_F(BrokenCommunityTest, TheRunDropsTimesBelowTheMinimum) {
+  std::string minimum = saved_times();
+  minimum.replace(0, minimum.find('\n'), " 1. 65 1 1");
+  platform::write_file(path("minimum.txt"), minimum);
+  write_page("ann", page(0, "<td>1:00</td><td>1:11</td><td>1:20</td>"));
+  EXPECT_EQ(run_rankgen(options()), 0);
+  std::string saved = platform::read_file(path("lc/ann.bak"));
+  EXPECT_EQ(saved.substr(0, saved.find_first_of("\r\n")), " 1. 1200 71 80");
+  std::filesystem::remove(path("minimum.txt"));
+  write_page("ann", page(0, "<td>1:00</td><td>1:12</td><td>1:20</td>"));
+  EXPECT_EQ(run_rankgen(options()), 0);
+  saved = platform::read_file(path("lc/ann.bak"));
+  EXPECT_EQ(saved.substr(0, saved.find_first_of("\r\n")), " 1. 60 72 80");
+}
+
 // The check names what the run would add to the history, and adds nothing itself: a second
 // check names the same, and the run that follows records exactly that.
 TEST_F(BrokenCommunityTest, WouldBeChangesAreNamedAndNotRecorded) {
@@ -442,6 +459,23 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
        },
        {},
        0},
+      // The community's minimum for Dam (Agent) is 65 seconds: every 1:00 there counts as none,
+      // read from a page or from saved times.
+      {"a minimum that drops a time",
+       [&] {
+         std::string minimum = saved_times();
+         minimum.replace(0, minimum.find('\n'), " 1. 65 1 1");
+         platform::write_file(path("minimum.txt"), minimum);
+         std::filesystem::remove(path("lc/bea.htm"));
+       },
+       {"DOUBT Ann: lc/ann.htm:2: Dam, Agent: \"1:00\" is below the community's minimum of 65 "
+        "seconds (minimum.txt) and counts as no time",
+        "FAILED Bea: lc/bea.htm: the page does not exist",
+        "DOUBT Bea: lc/bea.bak: Dam, Agent: the saved time 60 is below the community's minimum of "
+        "65 seconds (minimum.txt) and counts as no time",
+        "DOUBT Cal: lc/cal.bak: Dam, Agent: the saved time 60 is below the community's minimum of "
+        "65 seconds (minimum.txt) and counts as no time"},
+       1},
       // A line missing shifts every field after it; the doubt names where the shift begins.
       {"a roster line missing",
        [&] {

@@ -9,6 +9,7 @@
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/published_players.h"
+#include "rankgen/intake/saved_times.h"
 #include "rankgen/run/site_steps.h"
 #include "rankgen/run/static_files.h"
 #include "roster/roster_reader.h"
@@ -74,6 +75,9 @@ int run_rankgen(const RunOptions& options) {
   if (!roster::read_roster(options.dir, &table, &fault)) return fatal(options, roster_stop(fault));
   platform::RunLock lock;
   if (!lock_folder(options, lock, &err)) return fatal(options, err);
+  // The community's shortest times, handed to the intake; 1 second everywhere without the file.
+  roster::MinimumTimes minimum;
+  if (!read_minimum_times(options.dir, &minimum, &err)) return fatal(options, err);
 
   // Files that a killed run was still writing are never read; clear them away.
   platform::remove_stale_temporaries(options.dir.path(platform::kPageDir));
@@ -101,7 +105,7 @@ int run_rankgen(const RunOptions& options) {
   std::vector<IntakeOutcome> outcomes;
   platform::FatalError stop;
   if (!take_in_players(table, page_text, options.dir, options.messages, published, &stop, 0,
-                       &outcomes)) {
+                       &outcomes, minimum)) {
     return fatal(options, stop);
   }
   apply_state(base, table, outcomes);
