@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Times the steady run: the example community with generated players up to 1000, run until
-nothing changes, then timed RUNS times; each RANKGEN given is timed on its own copy. With
---history, the copy first gets a changes.txt of 5,000 lines, the most the history keeps.
+nothing changes, then timed RUNS times; each RANKGEN given is timed on its own copy, the binaries
+in turns, and each median is compared with the first's. With --history, the copy first gets a
+changes.txt of 5,000 lines, the most the history keeps.
 
 Usage: steady_run.py SOURCE RANKGEN... [--runs N] [--history]"""
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -34,6 +36,7 @@ def main():
     args = ap.parse_args()
     tmp = tempfile.mkdtemp(prefix="rankgen-steady.")
     try:
+        works = []
         for n, binary in enumerate(args.rankgen):
             binary = os.path.abspath(binary)
             work = os.path.join(tmp, str(n))
@@ -43,13 +46,29 @@ def main():
                 subprocess.run([binary], cwd=work, stdout=subprocess.DEVNULL, check=True)
             if args.history:
                 full_history(work)
-            times = []
-            for _ in range(args.runs):
+            works.append((binary, work, [], []))
+        # Taken in turns, so that a machine that slows down or speeds up meanwhile weighs on every
+        # binary alike.
+        for _ in range(args.runs):
+            for binary, work, times, cpu in works:
                 start = time.perf_counter()
+                before = resource.getrusage(resource.RUSAGE_CHILDREN)
                 subprocess.run([binary], cwd=work, stdout=subprocess.DEVNULL, check=True)
                 times.append(time.perf_counter() - start)
-            print("%s: median %.1f ms, fastest %.1f ms over %d runs" % (
-                binary, statistics.median(times) * 1000, min(times) * 1000, args.runs))
+                after = resource.getrusage(resource.RUSAGE_CHILDREN)
+                cpu.append(after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
+        # Processor time (user and system) is told apart from wall time, which a busy machine
+        # spreads far more.
+        first = statistics.median(works[0][2])
+        first_cpu = statistics.median(works[0][3])
+        for binary, _, times, cpu in works:
+            median, median_cpu = statistics.median(times), statistics.median(cpu)
+            print("%s: median %.1f ms (%.1f ms of processor time), fastest %.1f ms over %d runs%s"
+                  % (binary, median * 1000, median_cpu * 1000, min(times) * 1000, args.runs,
+                     "" if times is works[0][2] else
+                     ", %+.1f %% (processor %+.1f %%) against the first" % (
+                         (median - first) / first * 100,
+                         (median_cpu - first_cpu) / first_cpu * 100)))
     finally:
         shutil.rmtree(tmp)
 

@@ -20,9 +20,9 @@ DATE_STAMP = re.compile(rb"(January|February|March|April|May|June|July|August|Se
 RUN_TIME = re.compile(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d)")
 FEED_ID = re.compile(rb"urn:uuid:[0-9a-f-]{36}")
 
-# What a run found since the last one: the changes page, the feed and the history. A run that was
-# killed or stopped has replaced some saved times already, so the next run finds fewer changes:
-# these files are compared apart from the ranking pages, by old-or-new only.
+# What a run found since the last one: the changes page, the feed and the history. These files are
+# compared apart from the ranking pages (exactly_once_test.py compares the history after stopped
+# runs line for line).
 CHANGES_PAGES = ("changes.htm", "changes.xml")
 RANKING_PAGE_COUNT = 30
 # The players' index; with the player pages in html/player it comes from the player templates.

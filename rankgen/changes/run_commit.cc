@@ -230,8 +230,11 @@ void apply_state(const ChangesBase& base, const roster::PlayerTable& table,
   const PlayerIndex index(base.state);
   for (int i = 0; i < table.player_count(); ++i) {
     IntakeOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
-    if (!outcome.read_well) continue;
     const PlayerBefore* before = index.find(table[i].page_id);
+    // A failed page keeps the times the last complete run left (its saved file may hold those of a
+    // stopped run, whose change then waits for the page's next good reading); the saved file of a
+    // player without a page is the operator's, and what it holds counts.
+    if (!outcome.read_well && (before == nullptr || !roster::has_page_url(table[i]))) continue;
     outcome.had_saved_file = before != nullptr && before->has_times;
     if (!outcome.had_saved_file) continue;
     for (int s = 0; s < roster::kStageCount; ++s) {

@@ -73,13 +73,14 @@ bool write_first_state(const platform::WorkDir& dir, const roster::PlayerTable& 
                        ChangesBase& base, std::string* err);
 
 /// Makes the "before" of every player whose page read well the state's (no saved times for a
-/// player the state does not know); the others keep the saved times the intake loaded. Nothing
-/// changes without a state.
+/// player the state does not know), and so of a player with a page address whose page failed and
+/// whom the state knows; players without a page address keep the saved times the intake loaded
+/// (the operator's file). Nothing changes without a state.
 void apply_state(const ChangesBase& base, const roster::PlayerTable& table,
                  std::vector<IntakeOutcome>& outcomes);
 
 /// What the state of this run holds for each player: the page's times after a good reading, else
-/// the saved times loaded, or none.
+/// the "before" apply_state left (the state's times, or the saved times loaded), or none.
 std::vector<PlayerBefore> players_after(const roster::PlayerTable& table,
                                         const std::vector<IntakeOutcome>& outcomes);
 

@@ -61,6 +61,14 @@ TEST_F(RunCommitTest, StateOneRunAheadHasItsLinesAppendedOnce) {
   ChangesBase b = base();
   EXPECT_TRUE(b.history_behind);
   EXPECT_TRUE(b.records_behind);
+  // The check, which holds no lock, reads the same completed commit.
+  ChangesBase unlocked;
+  read_changes_base_unlocked(
+      dir_, [](std::string_view) {}, &unlocked);
+  EXPECT_EQ(unlocked.state, b.state);
+  EXPECT_EQ(unlocked.history.run, 5u);
+  EXPECT_EQ(unlocked.history.lines.size(), 3u);
+  EXPECT_EQ(unlocked.records.lines.size(), 1u);
   std::string err;
   ASSERT_TRUE(complete_last_commit(dir_, b, &err)) << err;
   EXPECT_EQ(read(kHistoryFile),
@@ -152,13 +160,15 @@ TEST_F(RunCommitTest, StateGivesTheBeforeOfPlayersWhosePagesReadWell) {
   table.records[1].page_id = "bo";
   table.records[2].page_id = "cy";  // not in the state: a new player
   table.records[3].page_id = "dee";
+  table.records[3].page_url = "---";
   std::vector<IntakeOutcome> outcomes(4);
   for (IntakeOutcome& o : outcomes) {
     o.read_well = true;
     o.had_saved_file = true;
     o.saved[0].stage_time[0] = 42;
   }
-  outcomes[3].read_well = false;  // failed: the saved times loaded serve
+  outcomes[3].read_well = false;  // no page: the saved times loaded serve
+  std::vector<IntakeOutcome> failed = outcomes;
   apply_state(base(), table, outcomes);
   EXPECT_TRUE(outcomes[0].had_saved_file);
   EXPECT_EQ(outcomes[0].saved[2].stage_time[3], 99);
@@ -167,6 +177,16 @@ TEST_F(RunCommitTest, StateGivesTheBeforeOfPlayersWhosePagesReadWell) {
   EXPECT_FALSE(outcomes[2].had_saved_file);
   EXPECT_TRUE(outcomes[3].had_saved_file);
   EXPECT_EQ(outcomes[3].saved[0].stage_time[0], 42);
+
+  // A failed page of a player the state knows: the state's times, not a stopped run's saved file;
+  // one the state does not know keeps the file's.
+  for (IntakeOutcome& o : failed) o.read_well = false;
+  table.records[3].page_url = "http://example.org/dee";
+  apply_state(base(), table, failed);
+  EXPECT_EQ(failed[0].saved[2].stage_time[3], 99);
+  EXPECT_FALSE(failed[1].had_saved_file);
+  EXPECT_TRUE(failed[2].had_saved_file);
+  EXPECT_EQ(failed[2].saved[0].stage_time[0], 42);
 }
 
 TEST_F(RunCommitTest, RunThatChangesNothingWritesNothing) {
