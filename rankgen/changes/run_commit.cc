@@ -190,13 +190,16 @@ void read_changes_base_unlocked(const platform::WorkDir& dir, const platform::Me
   }
 }
 
-bool complete_last_commit(const platform::WorkDir& dir, ChangesBase& base, std::string* err) {
-  if (base.history_behind && !write_history_file(dir, false, base.history, kChangesHistory, err)) {
+bool complete_last_commit(const platform::WorkDir& dir, ChangesBase& base, std::string* err,
+                          bool dry_run) {
+  if (base.history_behind &&
+      !write_history_file(dir, dry_run, base.history, kChangesHistory, err)) {
     return false;
   }
   base.history.found |= base.history_behind;
   base.history_behind = false;
-  if (base.records_behind && !write_history_file(dir, false, base.records, kRecordsHistory, err)) {
+  if (base.records_behind &&
+      !write_history_file(dir, dry_run, base.records, kRecordsHistory, err)) {
     return false;
   }
   base.records.found |= base.records_behind;
@@ -205,7 +208,7 @@ bool complete_last_commit(const platform::WorkDir& dir, ChangesBase& base, std::
 }
 
 bool write_first_state(const platform::WorkDir& dir, const roster::PlayerTable& table,
-                       ChangesBase& base, std::string* err) {
+                       ChangesBase& base, std::string* err, bool dry_run) {
   RunState state;
   state.run = base.history.run;
   state.players.reserve(table.records.size());
@@ -218,7 +221,7 @@ bool write_first_state(const platform::WorkDir& dir, const roster::PlayerTable& 
     if (p.has_times) p.times = grid_of(saved.difficulty);
     state.players.push_back(std::move(p));
   }
-  if (!write_state_file(dir, false, format_run_state(state), err)) return false;
+  if (!write_state_file(dir, dry_run, format_run_state(state), err)) return false;
   base.have_state = true;
   base.state = std::move(state);
   return true;

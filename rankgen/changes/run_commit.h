@@ -63,14 +63,17 @@ void read_changes_base_unlocked(const platform::WorkDir& dir, const platform::Me
 /// Writes the history and the records when read_changes_base completed them. False, with the
 /// fatal message "Cannot write changes.txt: REASON" (or records.txt) in *err, when one cannot be
 /// written.
-bool complete_last_commit(const platform::WorkDir& dir, ChangesBase& base, std::string* err);
+/// With `dry_run` (the check) nothing is written; each write is only foreseen, as in
+/// record_changes.
+bool complete_last_commit(const platform::WorkDir& dir, ChangesBase& base, std::string* err,
+                          bool dry_run = false);
 
 /// For a base without a state: the "before" of every player of `table` from lc/ID.bak as it is
 /// now (before the intake replaces it), written at once as the state of the history's run, so
 /// that a first run stopped in the intake leaves the next one the same comparison. False, with
 /// "Cannot write changes.state: REASON" in *err, when it cannot be written.
 bool write_first_state(const platform::WorkDir& dir, const roster::PlayerTable& table,
-                       ChangesBase& base, std::string* err);
+                       ChangesBase& base, std::string* err, bool dry_run = false);
 
 /// Makes the "before" of every player whose page read well the state's (no saved times for a
 /// player the state does not know), and so of a player with a page address whose page failed and

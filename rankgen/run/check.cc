@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,16 @@ class Check {
     }
     std::string err;
     if (!read_minimum_times(options_.dir, &minimum_, &err)) stop(err);
+    // What the changes are judged against, as the run finds it: the state, a stopped run's
+    // commit completed, read without a lock but never torn; the writes the run makes of it
+    // before the intake are only foreseen.
+    read_changes_base_unlocked(options_.dir, options_.messages, &base_);
+    if (!complete_last_commit(options_.dir, base_, &err, true)) stop(err);
+    if (!base_.have_state && !write_first_state(options_.dir, table, base_, &err, true)) {
+      stop(err);
+    }
     take_in(table);
+    apply_state(base_, table, outcomes_);
     const std::vector<Change> changes = write_site(table);
     check_fetch(table);
     // What the run would add to the history, which the dry run leaves as it is.
@@ -97,8 +107,10 @@ class Check {
     doubts_before(0);
   }
   // A message of the run's own that would stop it.
+  // One cause met by two steps (a file the run writes twice) is named once.
   void stop(const std::string& message) {
     failed_ = true;
+    if (!stops_named_.insert(message).second) return;
     platform::send(options_.messages, "STOP: " + message);
   }
 
@@ -220,12 +232,7 @@ class Check {
       stopped = true;
       return true;
     };
-    // Judged against what the next run would judge against: the state, a stopped run's commit
-    // completed, read without a lock but never torn.
-    ChangesBase base;
-    read_changes_base_unlocked(options_.dir, options_.messages, &base);
-    apply_state(base, table, outcomes_);
-    run_site_steps(options_, table, outcomes_, base, nothing, go_on, &changes);
+    run_site_steps(options_, table, outcomes_, base_, nothing, go_on, &changes);
     // A page that stops the run is missing from what it writes, so the links to it are judged
     // only once the site would be written whole.
     if (stopped) return changes;
@@ -268,7 +275,9 @@ class Check {
   PublishedPlayers published_;
   bool failed_ = false;
   bool page_dir_named_ = false;
-  roster::MinimumTimes minimum_ = roster::kNoMinimumTimes;  // a STOP named lc/ as taking no file
+  roster::MinimumTimes minimum_ = roster::kNoMinimumTimes;
+  ChangesBase base_;
+  std::set<std::string> stops_named_;  // a STOP named lc/ as taking no file
 };
 
 }  // namespace

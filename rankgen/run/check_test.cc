@@ -390,6 +390,14 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
         (platform::kIsWindows ? "Permission denied" : "Is a directory") +
         "; the history is left as it is"},
        0},
+      // The first run writes its state before it reads a page.
+      {"the state a folder",
+       [&] { std::filesystem::create_directories(path("changes.state")); },
+       {std::string("changes.state cannot be read (") +
+            (platform::kIsWindows ? "Permission denied" : "Is a directory") +
+            "); the saved times serve as the last run's",
+        "STOP: Cannot write changes.state: Is a directory"},
+       1},
       {"an address fetchgen refuses",
        [&] {
          platform::write_file(path("roster.txt"),
