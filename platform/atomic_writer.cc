@@ -17,6 +17,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/file_names.h"
 #include "platform/system.h"
@@ -192,6 +193,7 @@ bool AtomicWriter::finish(std::string* err) {
     return false;
   }
   flush();
+  if (error_ == 0) start_writeback(fd_);
   if (::close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
   finished_ = true;
@@ -202,7 +204,7 @@ bool AtomicWriter::finish(std::string* err) {
   return true;
 }
 
-bool AtomicWriter::commit(std::string* err) {
+bool AtomicWriter::commit(std::string* err, OldVersionRemover* remover) {
   if (discarding_) {
     discard();
     return true;
@@ -212,7 +214,10 @@ bool AtomicWriter::commit(std::string* err) {
     return false;
   }
   finish();
-  if (error_ == 0) error_ = replace_file(temp_path_, path_);
+  bool old_left = false;
+  if (error_ == 0) {
+    error_ = remover ? put_in_place(temp_path_, path_, &old_left) : replace_file(temp_path_, path_);
+  }
   finished_ = false;
   if (error_ != 0) {
     if (err) *err = std::strerror(error_);
@@ -220,6 +225,7 @@ bool AtomicWriter::commit(std::string* err) {
     temp_path_.clear();
     return false;
   }
+  if (old_left) remover->remove(std::move(temp_path_));
   temp_path_.clear();
   return true;
 }
@@ -234,74 +240,81 @@ void AtomicWriter::discard() {
   used_ = 0;
 }
 
-struct ReplacedFileReleaser::Queue {
+struct OldVersionRemover::Queue {
+  // Freeing is mostly waiting for the disk, so this many at once gain even on one core.
+  static constexpr std::size_t kThreads = 8;
+  // An old version takes its room on the disk until it is removed: with at most this many
+  // waiting, a run on a nearly full disk needs little more room than with plain renames.
   static constexpr std::size_t kMostWaiting = 64;
   std::mutex mutex;
-  std::condition_variable wake;
-  std::deque<int> waiting;  // descriptors to close
-  std::size_t held = 0;     // given out by hold() and not yet closed
+  std::condition_variable wake;  // work came, or the remover is done
+  std::condition_variable room;  // one fewer is waiting
+  std::deque<std::string> waiting;
+  std::size_t unfinished = 0;  // waiting or being removed
   bool done = false;
-  std::thread closer;
+  std::vector<std::thread> threads;
 
-  void close_waiting() {
+  void remove_waiting() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       wake.wait(lock, [this] { return done || !waiting.empty(); });
-      while (!waiting.empty()) {
-        int fd = waiting.front();
-        waiting.pop_front();
-        lock.unlock();
-        ::close(fd);  // frees the old file, when a rename has replaced it
-        lock.lock();
-        --held;
-      }
-      if (done) return;
+      if (waiting.empty()) return;  // done, and nothing left
+      std::string path = std::move(waiting.front());
+      waiting.pop_front();
+      lock.unlock();
+      ::unlink(path.c_str());
+      lock.lock();
+      --unfinished;
+      room.notify_all();
+    }
+  }
+
+  // False when the system gives no more threads; those there are do the work.
+  bool start_thread() {
+    try {
+      threads.emplace_back([this] { remove_waiting(); });
+      return true;
+    } catch (const std::system_error&) {
+      return false;
     }
   }
 };
 
-ReplacedFileReleaser::ReplacedFileReleaser() {
-  if (kIsWindows) return;  // nothing can be held there
-  queue_ = std::make_unique<Queue>();
-  try {
-    queue_->closer = std::thread([q = queue_.get()] { q->close_waiting(); });
-  } catch (const std::system_error&) {
-    queue_.reset();  // no thread: nothing is held, and renames free the old files themselves
-  }
-}
+OldVersionRemover::OldVersionRemover() : queue_(std::make_unique<Queue>()) {}
 
-ReplacedFileReleaser::~ReplacedFileReleaser() {
-  if (!queue_) return;
+OldVersionRemover::~OldVersionRemover() {
   {
     std::lock_guard<std::mutex> lock(queue_->mutex);
     queue_->done = true;
   }
-  queue_->wake.notify_one();
-  queue_->closer.join();
+  queue_->wake.notify_all();
+  for (std::thread& t : queue_->threads) t.join();
 }
 
-int ReplacedFileReleaser::hold(const std::string& path) {
-  if (!queue_) return -1;
-  {
-    std::lock_guard<std::mutex> lock(queue_->mutex);
-    if (queue_->held >= Queue::kMostWaiting) return -1;
-    ++queue_->held;
-  }
-  int fd = open_to_keep_past_rename(path);
-  if (fd < 0) {
-    std::lock_guard<std::mutex> lock(queue_->mutex);
-    --queue_->held;
-  }
-  return fd;
+void OldVersionRemover::remove(std::string path) {
+  std::vector<std::string> one;
+  one.push_back(std::move(path));
+  remove(std::move(one));
 }
 
-void ReplacedFileReleaser::release(int held) {
-  if (held < 0 || !queue_) return;
-  {
-    std::lock_guard<std::mutex> lock(queue_->mutex);
-    queue_->waiting.push_back(held);
+void OldVersionRemover::remove(std::vector<std::string> paths) {
+  Queue& q = *queue_;
+  std::unique_lock<std::mutex> lock(q.mutex);
+  for (std::string& path : paths) {
+    // Threads start as work comes, one more while all are busy: a run that replaces nothing
+    // starts none.
+    if (q.threads.size() < Queue::kThreads && q.unfinished >= q.threads.size()) q.start_thread();
+    if (q.threads.empty()) {  // no thread at all: the caller removes it
+      lock.unlock();
+      ::unlink(path.c_str());
+      lock.lock();
+      continue;
+    }
+    q.room.wait(lock, [&q] { return q.unfinished < Queue::kMostWaiting; });
+    q.waiting.push_back(std::move(path));
+    ++q.unfinished;
+    q.wake.notify_one();
   }
-  queue_->wake.notify_one();
 }
 
 namespace {
@@ -380,16 +393,22 @@ bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
     pending_.clear();
     return true;
   }
+  std::vector<std::string> old_versions;
   for (std::size_t i = 0; i < pending_.size(); ++i) {
-    const int error = replace_file(pending_[i].temp_path, pending_[i].path);
+    bool old_left = false;
+    const int error = remover_ ? put_in_place(pending_[i].temp_path, pending_[i].path, &old_left)
+                               : replace_file(pending_[i].temp_path, pending_[i].path);
+    if (old_left) old_versions.push_back(std::move(pending_[i].temp_path));
     if (error == 0) continue;
     if (err) *err = std::strerror(error);
     if (failed_name) *failed_name = pending_[i].name;
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
     discard();
+    if (remover_) remover_->remove(std::move(old_versions));
     return false;
   }
   pending_.clear();
+  if (remover_) remover_->remove(std::move(old_versions));
   return true;
 }
 

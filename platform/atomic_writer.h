@@ -28,6 +28,8 @@ namespace platform {
 /// or (kAsWritten, for files published byte for byte) itself.
 enum class LineEnd { kPlatform, kCrLf, kAsWritten };
 
+class OldVersionRemover;
+
 class AtomicWriter {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
@@ -67,8 +69,9 @@ class AtomicWriter {
   bool finish(std::string* err = nullptr);
   /// Finishes the file when that has not been done and renames it over the target. False on any
   /// error since open() (a full disk, say); *err then holds the reason, the temporary file is
-  /// removed and the target keeps its old content.
-  bool commit(std::string* err = nullptr);
+  /// removed and the target keeps its old content. With `remover`, an old version is exchanged
+  /// with the new one and handed to it, instead of being freed by the rename.
+  bool commit(std::string* err = nullptr, OldVersionRemover* remover = nullptr);
   /// Removes the temporary file; the target keeps its old content.
   void discard();
 
@@ -92,27 +95,22 @@ class AtomicWriter {
   std::size_t used_ = 0;
 };
 
-/// Moves the freeing of files that a rename replaces off the renaming thread. A rename over a file
-/// drops the old file's last name, and on some file systems (ext4 mounted with `discard`) the
-/// rename then waits while the old file's blocks are freed and trimmed, several times as long as
-/// the rename itself. Held open across the rename, the old file is freed only when it is closed,
-/// which a thread of the releaser's own does. The files' contents and names are the same either
-/// way. Where a file held open cannot be renamed over (Windows), hold() holds nothing. At most 64
-/// files wait at once (their room on the disk is freed late); beyond that, or without the thread,
-/// hold() holds nothing.
-class ReplacedFileReleaser {
+/// Removes the old versions that putting files in place by exchange leaves under their
+/// temporaries' names, on threads of its own: freeing a file can wait for the disk (ext4 mounted
+/// with `discard` trims the file's blocks then), and several freed at once wait together. A
+/// version handed to it is hidden and named as a temporary, so a run killed before it is removed
+/// leaves it to the next run's cleanup. At most 64 wait at once (each keeps its room on the disk
+/// until removed): beyond that, remove() waits for room. Destroying the remover waits until each
+/// is removed; where no thread can be started, remove() removes at once.
+class OldVersionRemover {
  public:
-  ReplacedFileReleaser();
-  /// Closes the files still waiting.
-  ~ReplacedFileReleaser();
-  ReplacedFileReleaser(const ReplacedFileReleaser&) = delete;
-  ReplacedFileReleaser& operator=(const ReplacedFileReleaser&) = delete;
+  OldVersionRemover();
+  ~OldVersionRemover();
+  OldVersionRemover(const OldVersionRemover&) = delete;
+  OldVersionRemover& operator=(const OldVersionRemover&) = delete;
 
-  /// Opens the file at `path`, which is about to be renamed over, to keep it until release().
-  /// Returns what release() takes: -1 when nothing is held (no such file, too many waiting).
-  int hold(const std::string& path);
-  /// Lets go of what hold() returned, after the rename or after it failed; -1 is ignored.
-  void release(int held);
+  void remove(std::string path);
+  void remove(std::vector<std::string> paths);
 
  private:
   struct Queue;
@@ -131,10 +129,14 @@ class ReplacedFileReleaser {
 /// stops where the run would stop, with the run's own message; what only the disk can tell (a
 /// full disk) it cannot. A folder is judged once: after a folder it would make, or one that
 /// failed, the files in it are foreseen to succeed, so that one cause gives one failure.
+///
+/// With a remover, commit() exchanges each file with its old version and hands the old versions
+/// to the remover once every file is in place.
 class AtomicBatch {
  public:
   enum Mode { kWrite, kDryRun };
-  explicit AtomicBatch(Mode mode = kWrite) : dry_run_(mode == kDryRun) {}
+  explicit AtomicBatch(Mode mode = kWrite, OldVersionRemover* remover = nullptr)
+      : dry_run_(mode == kDryRun), remover_(remover) {}
   ~AtomicBatch() { discard(); }
   AtomicBatch(const AtomicBatch&) = delete;
   AtomicBatch& operator=(const AtomicBatch&) = delete;
@@ -174,6 +176,7 @@ class AtomicBatch {
   int foresee_new_file_in(const std::string& dir);
 
   bool dry_run_;
+  OldVersionRemover* remover_;
   std::vector<Pending> pending_;
   std::vector<std::string> judged_;  // in a dry run: folders made, or named as failing, already
   std::vector<std::string> foreseen_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -368,33 +369,67 @@ TEST(AtomicWriter, ManyOpenWritersInOneFolder) {
   EXPECT_EQ(read_file(dir + "/p7.bak"), "157");
 }
 
-// Files held across their replacement: the targets take the new text, a held old file does not
-// stand in the way, and beyond the few that may wait at once nothing is held, so that a run that
-// replaces many files never runs out of descriptors.
-TEST(ReplacedFileReleaser, ReplacesWhatItHoldsAndHoldsOnlyAFew) {
+// A file put in place over a regular file swaps names with it where the system can, so the old
+// version is left under the new one's temporary name; anything else in the target's place meets
+// the plain rename's answer: a missing target is created, a folder is refused and stays.
+TEST(PutInPlace, ExchangesOnlyWithARegularFile) {
+  const TestDir test_dir;
+  const std::string from = test_dir.path(temporary_name(current_process_id(), 1));
+  const std::string to = test_dir.path("page.htm");
+  bool old_left = true;
+  write_file(from, "new");
+  ASSERT_EQ(put_in_place(from, to, &old_left), 0);
+  EXPECT_FALSE(old_left);  // nothing to exchange with
+  EXPECT_EQ(read_file(to), "new");
+  write_file(from, "newer");
+  ASSERT_EQ(put_in_place(from, to, &old_left), 0);
+  EXPECT_EQ(read_file(to), "newer");
+  EXPECT_EQ(entries(test_dir.root()).size(), old_left ? 2u : 1u);
+  if (old_left) {
+    EXPECT_EQ(read_file(from), "new");
+  }
+  std::remove(from.c_str());
+  ASSERT_TRUE(ensure_directory(test_dir.path("dir")));
+  write_file(from, "x");
+  EXPECT_NE(put_in_place(from, test_dir.path("dir"), &old_left), 0);
+  EXPECT_FALSE(old_left);
+  EXPECT_EQ(entries(test_dir.path("dir")).size(), 0u);
+  EXPECT_EQ(read_file(from), "x");
+}
+
+// Writers and batches given a remover replace their targets as without one, hand the old versions
+// over, and leave nothing behind once the remover is done: also beyond what its threads take at
+// once, and for a batch that fails half way.
+TEST(OldVersionRemover, TargetsTakeTheNewTextAndNothingStays) {
   const TestDir test_dir;
   const std::string& dir = test_dir.root();
   constexpr int kFiles = 100;
   {
-    ReplacedFileReleaser releaser;
-    std::vector<int> holds;
+    OldVersionRemover remover;
     for (int i = 0; i < kFiles; ++i) {
       std::string path = dir + "/p" + std::to_string(i) + ".bak";
-      write_file(path, "old");
+      if (i % 10 != 0) write_file(path, "old");  // some are new
       AtomicWriter out;
       ASSERT_TRUE(out.open(path));
       out.write_int(i);
-      holds.push_back(releaser.hold(path));
-      ASSERT_TRUE(out.commit());
+      ASSERT_TRUE(out.commit(nullptr, &remover));
+      EXPECT_EQ(read_file(path), std::to_string(i));
     }
-    const auto held = std::count_if(holds.begin(), holds.end(), [](int h) { return h >= 0; });
-    for (int h : holds) releaser.release(h);
-    EXPECT_EQ(releaser.hold(dir + "/missing.bak"), -1);
-    EXPECT_GT(held, kIsWindows ? -1 : 0);
-    EXPECT_LT(held, kFiles);
+    AtomicBatch batch(AtomicBatch::kWrite, &remover);
+    add_new_files(batch, dir, {"p1.bak", "p2.bak", "a"});
+    ASSERT_TRUE(batch.commit());
+    // The folder of the second file goes away before the batch is put in place.
+    ASSERT_TRUE(ensure_directory(dir + "/d"));
+    AtomicBatch failing(AtomicBatch::kWrite, &remover);
+    add_new_files(failing, dir, {"p3.bak", "d/x", "p4.bak"});
+    ASSERT_EQ(std::filesystem::remove_all(dir + "/d"), 2u);
+    EXPECT_FALSE(failing.commit());
+    EXPECT_EQ(read_file(dir + "/p3.bak"), "new p3.bak");
+    EXPECT_EQ(read_file(dir + "/p4.bak"), "4");
   }
-  EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kFiles + 1));
   EXPECT_EQ(read_file(dir + "/p7.bak"), "7");
+  EXPECT_EQ(read_file(dir + "/p2.bak"), "new p2.bak");
 }
 
 TEST(EnsureDirectory, ExistingDirectoryIsFineAFileIsNot) {

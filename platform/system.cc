@@ -128,6 +128,11 @@ int replace_file(const std::string& from, const std::string& to) {
   }
 }
 
+int put_in_place(const std::string& from, const std::string& to, bool* old_at_from) {
+  *old_at_from = false;
+  return replace_file(from, to);
+}
+
 bool regular_file_size(int fd, std::uint64_t* size, int* error) {
   struct _stati64 st {};
   if (::_fstati64(fd, &st) != 0) {
@@ -161,9 +166,9 @@ bool file_mode(const std::string& path, unsigned* mode) {
   return true;
 }
 
-int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0 ? 0 : errno; }
+void start_writeback(int) {}
 
-int open_to_keep_past_rename(const std::string&) { return -1; }
+int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0 ? 0 : errno; }
 
 int foresee_new_file_in(const std::string& dir) {
   struct _stat64 st {};
@@ -227,6 +232,24 @@ int replace_file(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+int put_in_place(const std::string& from, const std::string& to, bool* old_at_from) {
+  *old_at_from = false;
+#ifdef RENAME_EXCHANGE
+  // Only a regular file is exchanged: a folder or a link in the target's place must meet the
+  // plain rename's answer, not be moved aside. A file system that cannot exchange says so
+  // (EINVAL), and so does a kernel without the call (ENOSYS); the rename then does the work.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+      *old_at_from = true;
+      return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) return errno;
+  }
+#endif
+  return replace_file(from, to);
+}
+
 bool regular_file_size(int fd, std::uint64_t* size, int* error) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -261,14 +284,20 @@ bool file_mode(const std::string& path, unsigned* mode) {
   return true;
 }
 
-int make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
-
 int foresee_new_file_in(const std::string& dir) {
   const char* path = dir.empty() ? "." : dir.c_str();
   struct stat st {};
   if (::stat(path, &st) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
   return ::access(path, W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+void start_writeback(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
 }
 
 int foresee_open_for_writing(const std::string& path) {
@@ -281,14 +310,7 @@ int foresee_open_for_writing(const std::string& path) {
   return foresee_new_file_in(slash == std::string::npos ? std::string() : path.substr(0, slash));
 }
 
-int open_to_keep_past_rename(const std::string& path) {
-  // Without blocking, for a named pipe in the file's place; nothing is read.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
+int make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
 
 void ignore_closed_pipes() { ::signal(SIGPIPE, SIG_IGN); }
 

@@ -54,6 +54,16 @@ int create_new_file(const std::string& path, unsigned mode, int* error);
 /// Renames `from` to `to`, taking the place of a file already named `to`. Returns 0, or an errno
 /// value.
 int replace_file(const std::string& from, const std::string& to);
+/// Puts the file `from` in the place of `to`, as replace_file() does, except that where the system
+/// can exchange two names in one step (Linux, on most file systems) and `to` is a regular file,
+/// the two files swap names: nothing is freed on the way (which on some file systems waits for
+/// the disk), and the old file is then named `from`, which *old_at_from tells. Returns 0, or an
+/// errno value.
+int put_in_place(const std::string& from, const std::string& to, bool* old_at_from);
+/// Asks the system to start writing the data of the open file `fd` out, without waiting for it
+/// (nothing where the system has no such call). A file then put in place by exchange is as safe
+/// from a power cut as one renamed over its old version, which some file systems write out then.
+void start_writeback(int fd);
 /// The size of the regular file open as `fd`. False when it is not a regular file or cannot be
 /// looked at; *error then holds an errno value (EISDIR for a directory, EINVAL for another kind).
 bool regular_file_size(int fd, std::uint64_t* size, int* error);
@@ -79,10 +89,6 @@ int foresee_new_file_in(const std::string& dir);
 /// found without opening it: 0, or the errno value that opening it would give (EISDIR for a
 /// folder, EACCES for a file it may not write, or what foresee_new_file_in gives for its folder).
 int foresee_open_for_writing(const std::string& path);
-/// Opens `path` only to keep the file in being after a rename over it, until the descriptor is
-/// closed. Returns the descriptor, or -1 when it cannot be opened and always on Windows, where a
-/// file held open cannot be renamed over.
-int open_to_keep_past_rename(const std::string& path);
 
 }  // namespace platform
 

@@ -84,15 +84,14 @@ void read_player(const roster::PlayerTable& table, int i, PageText& text,
 bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading,
                    const platform::WorkDir& dir, const roster::MinimumTimes& minimum,
                    const platform::MessageSink& messages, const PublishedPlayers& published,
-                   platform::ReplacedFileReleaser& releaser, platform::FatalError* err,
+                   platform::OldVersionRemover& remover, platform::FatalError* err,
                    IntakeOutcome* outcome) {
   roster::PlayerRecord& player = table[i];
   player.difficulty = reading.difficulty;
   if (!reading.message.empty()) platform::send(messages, reading.message);
   if (reading.good) {
-    if (!reading.saved_file_current &&
-        !replace_saved_file(player, dir, SavedTimesText(player), &err->message, &releaser,
-                            &err->reason)) {
+    if (!reading.saved_file_current && !replace_saved_file(player, dir, SavedTimesText(player),
+                                                           &err->message, &remover, &err->reason)) {
       return false;
     }
     for (int marked : reading.marked) table[marked].invalidated = 1;
@@ -112,7 +111,7 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
   if (!published.is_new(player.page_id) || !saved_file_absent(player, dir)) return false;
   platform::send(messages, new_player_message(player.display_name));
   roster::give_no_times(player);
-  if (!replace_saved_file(player, dir, SavedTimesText(player), &err->message, &releaser,
+  if (!replace_saved_file(player, dir, SavedTimesText(player), &err->message, &remover,
                           &err->reason)) {
     return false;
   }
@@ -210,7 +209,8 @@ int intake_workers(int player_count) {
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
                      const platform::MessageSink& messages, const PublishedPlayers& published,
                      platform::FatalError* err, int workers, std::vector<IntakeOutcome>* outcomes,
-                     const roster::MinimumTimes& minimum) {
+                     const roster::MinimumTimes& minimum,
+                     platform::OldVersionRemover* given_remover) {
   const bool keep_unchanged = page_dir_takes_files(dir);
   const int count = table.player_count();
   const bool keep_before = outcomes != nullptr;
@@ -220,17 +220,18 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   };
   if (workers <= 0) workers = intake_workers(count);
   bool settled = false;
-  // The calling thread is what the whole run waits on, so the freeing of the saved files that its
-  // renames replace is left to another thread.
-  platform::ReplacedFileReleaser releaser;
+  // The calling thread is what the whole run waits on, so the freeing of the saved files that it
+  // replaces is left to other threads.
+  platform::OldVersionRemover own_remover;
+  platform::OldVersionRemover& remover = given_remover ? *given_remover : own_remover;
   if (workers > 1) {
     // A fatal stop returns at once: the workers are stopped, and no player after this one is
     // settled, so no saved file is written for them.
     ParallelIntake intake(table, dir, minimum, keep_unchanged, keep_before, workers);
     if (intake.started()) {
       for (int i = 0; i < count; ++i) {
-        if (!settle_player(table, i, intake.wait_for(i), dir, minimum, messages, published,
-                           releaser, err, outcome(i))) {
+        if (!settle_player(table, i, intake.wait_for(i), dir, minimum, messages, published, remover,
+                           err, outcome(i))) {
           return false;
         }
       }
@@ -241,7 +242,7 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
     for (int i = 0; i < count; ++i) {
       PageReading reading;
       read_player(table, i, text, dir, minimum, keep_unchanged, keep_before, reading);
-      if (!settle_player(table, i, reading, dir, minimum, messages, published, releaser, err,
+      if (!settle_player(table, i, reading, dir, minimum, messages, published, remover, err,
                          outcome(i))) {
         return false;
       }

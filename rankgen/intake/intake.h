@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_writer.h"
 #include "platform/file_names.h"
 #include "platform/messages.h"
 #include "rankgen/intake/page_text.h"
@@ -54,11 +55,15 @@ struct IntakeOutcome {
 ///
 /// A time below its entry of `minimum` (the community's minimum.txt) counts as no time, in the
 /// pages and in the saved times alike.
+///
+/// A replaced saved file's old version is freed by `remover` (one of the intake's own when none
+/// is given, which it waits for before it returns).
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
                      const platform::MessageSink& messages, const PublishedPlayers& published,
                      platform::FatalError* err, int workers = 0,
                      std::vector<IntakeOutcome>* outcomes = nullptr,
-                     const roster::MinimumTimes& minimum = roster::kNoMinimumTimes);
+                     const roster::MinimumTimes& minimum = roster::kNoMinimumTimes,
+                     platform::OldVersionRemover* remover = nullptr);
 
 /// The workers a run uses for `player_count` players: one per core the process may use, at most
 /// 8, at most one per player.

@@ -87,16 +87,13 @@ bool saved_file_holds(const roster::PlayerRecord& player, const platform::WorkDi
 
 bool replace_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                         const SavedTimesText& text, std::string* err,
-                        platform::ReplacedFileReleaser* releaser, std::string* reason) {
+                        platform::OldVersionRemover* remover, std::string* reason) {
   const std::string path = backup_name(player, dir);
   platform::AtomicWriter out;
   std::string why;
   if (out.open(path, platform::LineEnd::kPlatform, 0666, &why)) {
     out.write(text.view());
-    const int held = releaser ? releaser->hold(path) : -1;
-    const bool put = out.commit(&why);
-    if (releaser) releaser->release(held);
-    if (put) return true;
+    if (out.commit(&why, remover)) return true;
   }
   if (err) *err = "ERROR BACKING UP " + player.display_name;
   if (reason) *reason = platform::saved_times_name(player.page_id) + ": " + why;

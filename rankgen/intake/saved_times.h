@@ -43,12 +43,12 @@ class SavedTimesText {
 /// player's saved file already holds exactly `text` (it only reads), and replacing it with
 /// `text` (false, with *err as save_times sets it, when that fails; *reason, when given, then
 /// holds the file and the system's reason, as "lc/ID.bak: No space left on device"). With
-/// `releaser`, the file replaced is freed on the releaser's thread rather than in the rename.
+/// `remover`, the file replaced is exchanged with the new one and freed on the remover's threads.
 bool saved_file_holds(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                       const SavedTimesText& text);
 bool replace_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                         const SavedTimesText& text, std::string* err,
-                        platform::ReplacedFileReleaser* releaser = nullptr,
+                        platform::OldVersionRemover* remover = nullptr,
                         std::string* reason = nullptr);
 
 /// Reads `dir`/lc/ID.bak into the player's sixty stage times and sets the three totals. False

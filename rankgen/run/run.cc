@@ -101,16 +101,19 @@ int run_rankgen(const RunOptions& options) {
   // Read before the intake, which may replace nothing of it, and read once: the players the site
   // showed, so that only a player it never showed may go without saved times.
   const PublishedPlayers published = read_published_players(options.dir);
+  // Files are put in place by exchange with their old versions, which this frees on threads of
+  // its own while the run goes on; the run ends once they are gone.
+  platform::OldVersionRemover old_versions;
   PageText page_text;
   std::vector<IntakeOutcome> outcomes;
   platform::FatalError stop;
   if (!take_in_players(table, page_text, options.dir, options.messages, published, &stop, 0,
-                       &outcomes, minimum)) {
+                       &outcomes, minimum, &old_versions)) {
     return fatal(options, stop);
   }
   apply_state(base, table, outcomes);
 
-  platform::AtomicBatch site;
+  platform::AtomicBatch site(platform::AtomicBatch::kWrite, &old_versions);
   std::vector<Change> changes;
   std::string stopped;
   const StopHandler end_here = [&stopped](const std::string& message) {
