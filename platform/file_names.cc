@@ -38,6 +38,7 @@ std::string player_site_page_name(std::string_view page_id) {
   return join_path(join_path(kHtmlDir, kPlayerSiteDir), std::string(page_id) + ".htm");
 }
 std::string players_page_name() { return join_path(kHtmlDir, "players.htm"); }
+std::string records_page_name() { return join_path(kHtmlDir, "records.htm"); }
 std::string standings_json_name() { return join_path(kHtmlDir, "standings.json"); }
 std::string times_csv_name() { return join_path(kHtmlDir, "times.csv"); }
 

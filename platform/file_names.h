@@ -61,6 +61,8 @@ inline constexpr std::string_view kLeadersTemplate = "leaders.bak";
 /// Optional: the pages of the players are made only when these exist.
 inline constexpr std::string_view kPlayerTemplate = "player.bak";
 inline constexpr std::string_view kPlayersTemplate = "players.bak";
+/// Optional: the records page html/records.htm is made only when this exists.
+inline constexpr std::string_view kRecordsTemplate = "records.bak";
 /// The folder of the player pages inside "html".
 inline constexpr std::string_view kPlayerSiteDir = "player";
 
@@ -91,6 +93,8 @@ std::string leaders_page_name();
 std::string player_site_page_name(std::string_view page_id);
 /// html/players.htm: the players' index.
 std::string players_page_name();
+/// html/records.htm, the records' story.
+std::string records_page_name();
 /// html/standings.json and html/times.csv: the standings as data.
 std::string standings_json_name();
 std::string times_csv_name();

@@ -24,6 +24,11 @@ FEED_ID = re.compile(rb"urn:uuid:[0-9a-f-]{36}")
 # compared apart from the ranking pages (exactly_once_test.py compares the history after stopped
 # runs line for line).
 CHANGES_PAGES = ("changes.htm", "changes.xml")
+# The records' story is drawn from the history, so it too tells what the runs found.
+STORY_PAGES = ("records.htm",)
+# On a player page the same goes for the timeline of the player's own times and its table, which
+# the example template puts last.
+PLAYER_STORY = re.compile(rb'(<svg[^>]*class="chart timeline"|<p class="no-story">).*?</main>', re.S)
 RANKING_PAGE_COUNT = 30
 # The players' index; with the player pages in html/player it comes from the player templates.
 PLAYERS_INDEX = "players.htm"
@@ -68,18 +73,18 @@ def masked(data):
 
 
 def ranking_pages(work):
-    """{name: masked bytes} of the ranking pages in work/html (the changes pages and the players'
-    index left out)."""
+    """{name: masked bytes} of the ranking pages in work/html (the changes pages, the records'
+    story and the players' index left out)."""
     return {n: masked(d) for n, d in read_files(os.path.join(work, "html"), ".htm").items()
-            if n not in CHANGES_PAGES and n != PLAYERS_INDEX}
+            if n not in CHANGES_PAGES and n not in STORY_PAGES and n != PLAYERS_INDEX}
 
 
 def player_pages(work):
     """{name: masked bytes} of the players' index and the player pages (as "player/ID.htm") in
-    work/html, those that exist."""
+    work/html, those that exist, with the players' own story masked."""
     html = os.path.join(work, "html")
     pages = {n: masked(d) for n, d in read_files(html, ".htm").items() if n == PLAYERS_INDEX}
-    pages.update(("player/" + n, masked(d))
+    pages.update(("player/" + n, PLAYER_STORY.sub(b"STORY</main>", masked(d)))
                  for n, d in read_files(os.path.join(html, "player"), ".htm").items())
     return pages
 

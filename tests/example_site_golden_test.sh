@@ -36,7 +36,9 @@ fi
 mkdir -p "$work/actual/html/player" "$work/actual/lc"
 months='January|February|March|April|May|June|July|August|September|October|November|December'
 for page in html/*.htm html/player/*.htm; do
-  sed -E "s/($months) [0-9]{1,2}, [0-9]{4} [0-9]{1,2}:[0-9]{2} [AP]M/DATE/g" "$page" \
+  # The pictures name the days of the history, which the run itself began today.
+  sed -E -e "s/($months) [0-9]{1,2}, [0-9]{4} [0-9]{1,2}:[0-9]{2} [AP]M/DATE/g" \
+    -e "s/[0-9]{4}-[0-9]{2}-[0-9]{2}/DAY/g" "$page" \
     >"$work/actual/$page"
 done
 sed -E 's/"date":"[0-9T:-]{19}(Z|[+-][0-9]{2}:[0-9]{2})"/"date":"DATE"/' html/standings.json >"$work/actual/html/standings.json"

@@ -86,9 +86,9 @@ fresh no_html
 rm -rf "$work/no_html/html"
 rankgen_in "$work/no_html"
 [ "$(cat "$work/no_html.status")" -eq 0 ] || fail "no_html: exit status $(cat "$work/no_html.status")"
-# 30 ranking pages, the changes page and the players' index (the example has their templates),
-# the feed, the two exports and the folder of the player pages.
-[ "$(ls "$work/no_html/html" | wc -l)" -eq 37 ] || fail "no_html: html/ does not hold the 36 files and static/"
+# 30 ranking pages, the changes page, the players' index and the records' story (the example has
+# their templates), the feed, the two exports, the folder of the player pages and static/.
+[ "$(ls "$work/no_html/html" | wc -l)" -eq 38 ] || fail "no_html: html/ does not hold the 37 files and static/"
 [ -f "$work/no_html/html/player/ingrid.htm" ] || fail "no_html: html/player/ holds no player pages"
 
 # html missing and the working folder read-only: it cannot be created.

@@ -35,8 +35,15 @@ platform::AtomicWriter& PageFile::at_point() {
   return out_;
 }
 
+platform::AtomicWriter* PageFile::at_optional_point() {
+  if (short_of_points_ || template_ended_) return nullptr;
+  if (expander_.advance_to_point()) return &out_;
+  template_ended_ = true;
+  return nullptr;
+}
+
 bool PageFile::finish(std::string* err) {
-  if (!short_of_points_) expander_.copy_rest();
+  if (!short_of_points_ && !template_ended_) expander_.copy_rest();
   expander_.detach();
   attached_ = false;
   if (in_.failed()) {

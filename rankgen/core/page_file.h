@@ -42,6 +42,10 @@ class PageFile {
   /// writes the value. Past the end of the template the page is still given (what is written
   /// then is dropped with the page); finish() reports the shortage.
   platform::AtomicWriter& at_point();
+  /// For a value that a template may leave out, after every value it must have: copies the
+  /// template up to its next substitution point and gives the page, or null when the template
+  /// has ended (the rest of it then written), which is no shortage. Null also after a shortage.
+  platform::AtomicWriter* at_optional_point();
   /// The page at its current position, for values written in several pieces.
   platform::AtomicWriter& out() { return out_; }
   TemplateExpander& expander() { return expander_; }
@@ -61,6 +65,7 @@ class PageFile {
   platform::AtomicWriter out_;
   bool attached_ = false;
   bool short_of_points_ = false;
+  bool template_ended_ = false;  // at an optional point: the rest is written
 };
 
 }  // namespace rankgen

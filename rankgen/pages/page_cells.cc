@@ -1,6 +1,14 @@
 #include "rankgen/pages/page_cells.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace rankgen {
+
+bool template_exists(const platform::WorkDir& dir, std::string_view name) {
+  std::error_code ec;
+  return std::filesystem::exists(dir.path(name), ec) || ec;
+}
 
 void write_name_cell(platform::AtomicWriter& out, const roster::PlayerRecord& player,
                      std::int32_t rank) {

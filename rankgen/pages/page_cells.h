@@ -1,14 +1,20 @@
 // Pieces that several pages write the same way: the name cell of a ranked player, and the links
-// of the roster page.
+// of the roster page; and whether an optional page's template is there.
 #ifndef RANKGEN_PAGES_PAGE_CELLS_H_
 #define RANKGEN_PAGES_PAGE_CELLS_H_
 
 #include <cstdint>
 
 #include "platform/atomic_writer.h"
+#include "platform/file_names.h"
 #include "roster/player_table.h"
 
 namespace rankgen {
+
+/// True when the optional template `name` is in `dir`. A template that cannot even be looked at
+/// counts as there, so that opening it names the reason instead of the page being left out in
+/// silence.
+bool template_exists(const platform::WorkDir& dir, std::string_view name);
 
 /// Writes "<font color=\"COLOR\"", then " size=5" when `rank` is 1 (every player sharing the
 /// first rank gets it), then ">NAME". The element is left open: the template closes it.

@@ -1,7 +1,8 @@
 // What every page writer is handed besides the standings: where its pages go (PageOutput: the
 // run's template expander, idle between pages; the working directory whose templates it reads and
-// whose html/ it writes; the batch that holds the run's complete pages until the whole site is)
-// and the clock of the date stamps. The run owns all of them; a writer keeps none of them.
+// whose html/ it writes; the batch that holds the run's complete pages until the whole site is),
+// the clock of the date stamps and the story the pictures draw. The run owns all of them; a
+// writer keeps none of them.
 //
 // Every page writer has one shape, PageWriter: it reads the standings and writes its page or
 // pages, each through a PageFile made from the context. False, with the one-line message in
@@ -18,11 +19,15 @@
 #include "rankgen/core/template_expander.h"
 #include "rankgen/core/time_text.h"
 #include "rankgen/standings/standings.h"
+#include "rankgen/standings/story.h"
 
 namespace rankgen {
 
 struct PageContext : PageOutput {
   const LocalClock& clock;
+  /// What the history tells, for the pictures; null when the run has not read it (no page of
+  /// the site draws one), which draws every story as empty.
+  const Story* story = nullptr;
 };
 
 using PageWriter = bool (*)(const Standings& standings, const PageContext& context,

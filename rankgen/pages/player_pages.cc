@@ -1,21 +1,12 @@
 #include "rankgen/pages/player_pages.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "platform/atomic_writer.h"
 #include "rankgen/core/page_file.h"
+#include "rankgen/pages/charts.h"
 #include "rankgen/pages/page_cells.h"
 
 namespace rankgen {
 namespace {
-
-bool template_exists(const platform::WorkDir& dir, std::string_view name) {
-  std::error_code ec;
-  // A template that cannot even be looked at counts as there, so that opening it names the
-  // reason instead of the page being left out in silence.
-  return std::filesystem::exists(dir.path(name), ec) || ec;
-}
 
 // The name without its markup, for places where tags do not work, such as a title.
 void write_plain_name(platform::AtomicWriter& out, std::string_view name) {
@@ -56,6 +47,26 @@ std::string_view record_mark(const Standings& standings, const StageResult& resu
   return best.untied() ? "untied record" : "shared record";
 }
 
+RecordMark chart_mark(const Standings& standings, const StageResult& result, int s, int d) {
+  const std::string_view mark = record_mark(standings, result, s, d);
+  if (mark.empty()) return RecordMark::kNone;
+  return mark == "untied record" ? RecordMark::kUntied : RecordMark::kShared;
+}
+
+std::string_view step_words(PlayerStepKind kind) {
+  switch (kind) {
+    case PlayerStepKind::kNewTime:
+      return "new time";
+    case PlayerStepKind::kBetter:
+      return "better";
+    case PlayerStepKind::kRecord:
+      return "new record";
+    case PlayerStepKind::kSharedRecord:
+      break;
+  }
+  return "shares the record";
+}
+
 std::int32_t sum(const std::array<std::int32_t, kDifficulties>& counts) {
   return counts[0] + counts[1] + counts[2];
 }
@@ -92,8 +103,96 @@ void write_stage_rows(PageFile& page, const Standings& standings, const PlayerSt
   page.expander().end_repetition();
 }
 
+// The player's points drawn: the stages table of the page holds the same values as text.
+void write_points_chart(platform::AtomicWriter& out, const Standings& standings, int i,
+                        std::string_view plain_name, std::string* svg) {
+  PointsChart chart;
+  const std::string title = std::string(plain_name) + ": points on every stage";
+  chart.text = {"points", title,
+                "Three rows of twenty bars, Agent, Secret Agent and 00 Agent, from Dam on the left "
+                "to Egypt on the right; a bar's height is the points out of 100, a dot above it a "
+                "record. The table Stages lists the same values."};
+  const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
+  for (int s = 0; s < kStages; ++s) {
+    for (int d = 0; d < kDifficulties; ++d) {
+      const auto su = static_cast<std::size_t>(s);
+      const auto du = static_cast<std::size_t>(d);
+      chart.points[su][du] = p.stage[su][du].points;
+      chart.marks[su][du] = chart_mark(standings, p.stage[su][du], s, d);
+    }
+  }
+  svg->clear();
+  append_points_chart(chart, svg);
+  out.write(*svg);
+}
+
+void write_timeline(platform::AtomicWriter& out, std::span<const PlayerStep> steps,
+                    std::string_view plain_name, std::string* svg) {
+  if (steps.empty()) {
+    out.write(
+        "<p class=\"no-story\">The history holds no new or better time of this player "
+        "yet.</p>");
+    return;
+  }
+  const std::string title = std::string(plain_name) + ": new and better times";
+  const std::string desc = std::to_string(steps.size()) +
+                           (steps.size() == 1 ? " time brought in" : " times brought in") +
+                           " from " + steps.front().date + " to " + steps.back().date +
+                           ", a row per difficulty. The table beside it lists every one.";
+  svg->clear();
+  append_step_timeline(StepTimeline{{"timeline", title, desc}, steps}, svg);
+  out.write(*svg);
+}
+
+void write_timeline_table(platform::AtomicWriter& out, std::span<const PlayerStep> steps,
+                          std::string* text) {
+  if (steps.empty()) return;
+  text->assign(
+      "<div class=\"scroll\" role=\"region\" tabindex=\"0\" aria-label=\"New and better "
+      "times\"><table class=\"story\"><caption>New and better times</caption><thead><tr>"
+      "<th scope=\"col\">Date</th><th scope=\"col\">Stage</th><th scope=\"col\">Difficulty"
+      "</th><th scope=\"col\">Change</th><th scope=\"col\">From</th><th scope=\"col\">To</th>"
+      "</tr></thead><tbody>");
+  for (const PlayerStep& step : steps) {
+    *text += "<tr><td>" + step.date + "</td><td>";
+    *text += roster::stage_names[static_cast<std::size_t>(step.stage)];
+    *text += "</td><td>";
+    *text += roster::difficulty_names[static_cast<std::size_t>(step.difficulty)];
+    *text += "</td><td>";
+    *text += step_words(step.kind);
+    *text += "</td><td class=\"num\">";
+    append_time(step.old_time, text);
+    *text += "</td><td class=\"num\">";
+    append_time(step.new_time, text);
+    *text += "</td></tr>";
+  }
+  *text += "</tbody></table></div>";
+  out.write(*text);
+}
+
+// The pictures stand at points after the date, which a template may leave out: a template
+// made before them keeps working, and a page without them is complete.
+void write_pictures(PageFile& page, const Standings& standings, const PageContext& context, int i,
+                    std::string* text) {
+  std::string plain_name;
+  append_plain_text(standings.record(i).display_name, &plain_name);
+  std::span<const PlayerStep> steps;
+  if (context.story != nullptr && static_cast<std::size_t>(i) < context.story->players.size()) {
+    steps = context.story->players[static_cast<std::size_t>(i)];
+  }
+  if (platform::AtomicWriter* out = page.at_optional_point()) {
+    write_points_chart(*out, standings, i, plain_name, text);
+  }
+  if (platform::AtomicWriter* out = page.at_optional_point()) {
+    write_timeline(*out, steps, plain_name, text);
+  }
+  if (platform::AtomicWriter* out = page.at_optional_point()) {
+    write_timeline_table(*out, steps, text);
+  }
+}
+
 bool write_player_page(const Standings& standings, int i, TemplateExpander& expander,
-                       const PageContext& context, std::string* err) {
+                       const PageContext& context, std::string* text, std::string* err) {
   const roster::PlayerRecord& who = standings.record(i);
   const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
   PageFile page(PageOutput{expander, context.dir, context.pages}, platform::kPlayerTemplate,
@@ -116,6 +215,7 @@ bool write_player_page(const Standings& standings, int i, TemplateExpander& expa
   write_difficulty_rows(page, p);
   write_stage_rows(page, standings, p, who.invalidated != 0);
   write_date_stamp(page.at_point(), context.clock);
+  write_pictures(page, standings, context, i, text);
   return page.finish(err);
 }
 
@@ -135,8 +235,9 @@ bool write_player_pages(const Standings& standings, const PageContext& context, 
   // players: its expander plays a section as often as the longest of them needs, and each list
   // ends its section after its last row.
   TemplateExpander expander(kStages);
+  std::string text;  // the pictures of one page at a time, in one buffer for every page
   for (int i = 0; i < standings.player_count; ++i) {
-    if (!write_player_page(standings, i, expander, context, err)) return false;
+    if (!write_player_page(standings, i, expander, context, &text, err)) return false;
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include "rankgen/pages/elite_page.h"
 #include "rankgen/pages/leaders_page.h"
 #include "rankgen/pages/player_pages.h"
+#include "rankgen/pages/records_page.h"
 #include "rankgen/pages/roster_page.h"
 #include "rankgen/pages/second_elite_page.h"
 #include "rankgen/pages/stage_pages.h"
@@ -13,11 +14,12 @@
 namespace rankgen {
 namespace {
 
-// The player pages come last, so that the ranking pages are written as before whether or not a
-// player template is there.
-constexpr std::array<PageWriter, 8> kSitePages = {
-    write_roster_page,       write_stage_pages,  write_difficulty_pages, write_elite_page,
-    write_second_elite_page, write_leaders_page, write_player_pages,     write_players_index,
+// The optional pages (the players', the records' story) come last, so that the ranking pages are
+// written as before whether or not a player template is there.
+constexpr std::array<PageWriter, 9> kSitePages = {
+    write_roster_page,  write_stage_pages,       write_difficulty_pages,
+    write_elite_page,   write_second_elite_page, write_leaders_page,
+    write_player_pages, write_players_index,     write_records_page,
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // All pages of a run, in their fixed order: the roster page, the twenty stage pages, the six
 // difficulty pages, the elite page, the second elite page and the leaders page, then, when their
-// templates exist, the player pages and the players' index. Each reads only the standings, so
-// the order is the site's, not the data's.
+// templates exist, the player pages, the players' index and the records' story. Each reads only the
+// standings, so the order is the site's, not the data's.
 #ifndef RANKGEN_PAGES_RANKING_PAGES_H_
 #define RANKGEN_PAGES_RANKING_PAGES_H_
 

@@ -1,8 +1,10 @@
 #include "rankgen/run/site_steps.h"
 
 #include "rankgen/changes/record_changes.h"
+#include "rankgen/changes/story_of_history.h"
 #include "rankgen/core/template_expander.h"
 #include "rankgen/exports/standings_export.h"
+#include "rankgen/pages/page_cells.h"
 #include "rankgen/pages/page_context.h"
 #include "rankgen/pages/ranking_pages.h"
 #include "rankgen/run/static_files.h"
@@ -29,8 +31,15 @@ bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
       !stop(err)) {
     return false;
   }
+  // The story of the records and the players, for the pictures: told once, from the history and
+  // the records as this run recorded them, and only for a site that draws it.
+  Story story;
+  if (template_exists(options.dir, platform::kRecordsTemplate) ||
+      template_exists(options.dir, platform::kPlayerTemplate)) {
+    tell_story(base.records, base.history, table, &story);
+  }
   TemplateExpander expander(table.player_count());
-  const PageContext context{{expander, options.dir, batch}, options.clock};
+  const PageContext context{{expander, options.dir, batch}, options.clock, &story};
   for (PageWriter write : site_pages()) {
     if (!write(standings, context, &err) && !stop(err)) return false;
   }
