@@ -71,7 +71,7 @@ std::string batch_line(const roster::PlayerRecord& player) {
   line += platform::kPageDir;
   line += '\\';
   line += player.page_id;
-  line += ".htm";
+  line += platform::kPlayerPageSuffix;
   return line;
 }
 
@@ -116,13 +116,17 @@ bool check_addresses(const roster::PlayerTable& table, std::string* err) {
 
 // cd lynx / one line per player / cd .. / tuk3.bat.
 void write_batch_script(const roster::PlayerTable& table, platform::AtomicWriter& out) {
-  out.write("cd lynx\n");
+  out.write("cd ");
+  out.write(platform::kLynxDir);
+  out.put('\n');
   for (const roster::PlayerRecord& player : table.records) {
     if (!roster::has_page_url(player)) continue;
     out.write(batch_line(player));
     out.put('\n');
   }
-  out.write("cd ..\ntuk3.bat\n");
+  out.write("cd ..\n");
+  out.write(platform::kAfterFetchBat);
+  out.put('\n');
 }
 
 // Pages fetched at a time: a long roster takes a fraction of the time one fetch after another
@@ -166,7 +170,9 @@ void write_shell_script(const roster::PlayerTable& table, platform::AtomicWriter
   }
   out.write("#!/bin/sh\n# Written by fetchgen: fetches the players' pages into lc/, up to ");
   out.write(std::to_string(kFetchLanes));
-  out.write(" at a time, then runs tuk3.sh.\n");
+  out.write(" at a time, then runs ");
+  out.write(platform::kAfterFetchSh);
+  out.write(".\n");
   for (std::size_t lane = 0; lane < std::min(kFetchLanes, fetched.size()); ++lane) {
     out.write("(\n");
     for (std::size_t i = lane; i < fetched.size(); i += kFetchLanes) {
@@ -174,7 +180,9 @@ void write_shell_script(const roster::PlayerTable& table, platform::AtomicWriter
     }
     out.write(") &\n");
   }
-  out.write("wait\n./tuk3.sh\n");
+  out.write("wait\n./");
+  out.write(platform::kAfterFetchSh);
+  out.put('\n');
 }
 
 int fatal(const platform::MessageSink& messages, std::string_view verb, std::string_view what,

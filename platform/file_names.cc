@@ -3,9 +3,11 @@
 namespace platform {
 namespace {
 
-std::string numbered(std::string_view dir, std::string_view stem, int number) {
-  return join_path(dir, std::string(stem) + std::to_string(number) + ".htm");
+std::string numbered(std::string_view stem, int number) {
+  return std::string(stem) + std::to_string(number) + std::string(kPlayerPageSuffix);
 }
+
+std::string in_html(std::string_view name) { return join_path(kHtmlDir, name); }
 
 }  // namespace
 
@@ -23,23 +25,26 @@ std::string player_page_name(std::string_view page_id) {
 std::string saved_times_name(std::string_view page_id) {
   return join_path(kPageDir, std::string(page_id) + std::string(kSavedTimesSuffix));
 }
-std::string roster_page_name() { return join_path(kHtmlDir, "roster.htm"); }
-std::string stage_page_name(int stage_number) { return numbered(kHtmlDir, "stage", stage_number); }
+std::string roster_page_name() { return in_html(kRosterPage); }
+std::string stage_page_file(int stage_number) { return numbered("stage", stage_number); }
+std::string stage_page_name(int stage_number) { return in_html(stage_page_file(stage_number)); }
 std::string difficulty_points_page_name(int difficulty_number) {
-  return numbered(kHtmlDir, "diffp-", difficulty_number);
+  return in_html(numbered("diffp-", difficulty_number));
 }
 std::string difficulty_time_page_name(int difficulty_number) {
-  return numbered(kHtmlDir, "difft-", difficulty_number);
+  return in_html(numbered("difft-", difficulty_number));
 }
-std::string elite_page_name() { return join_path(kHtmlDir, "elite.htm"); }
-std::string second_elite_page_name() { return join_path(kHtmlDir, "elite2.htm"); }
-std::string leaders_page_name() { return join_path(kHtmlDir, "leaders.htm"); }
+std::string elite_page_name() { return in_html(kElitePage); }
+std::string second_elite_page_name() { return in_html(kSecondElitePage); }
+std::string leaders_page_name() { return in_html(kLeadersPage); }
 std::string player_site_page_name(std::string_view page_id) {
-  return join_path(join_path(kHtmlDir, kPlayerSiteDir), std::string(page_id) + ".htm");
+  return join_path(in_html(kPlayerSiteDir), std::string(page_id) + std::string(kPlayerPageSuffix));
 }
-std::string players_page_name() { return join_path(kHtmlDir, "players.htm"); }
-std::string records_page_name() { return join_path(kHtmlDir, "records.htm"); }
-std::string standings_json_name() { return join_path(kHtmlDir, "standings.json"); }
-std::string times_csv_name() { return join_path(kHtmlDir, "times.csv"); }
+std::string players_page_name() { return in_html(kPlayersPage); }
+std::string records_page_name() { return in_html(kRecordsPage); }
+std::string standings_json_name() { return in_html(kStandingsJson); }
+std::string times_csv_name() { return in_html(kTimesCsv); }
+std::string changes_page_name() { return in_html(kChangesPage); }
+std::string feed_page_name() { return in_html(kFeedPage); }
 
 }  // namespace platform

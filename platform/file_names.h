@@ -66,6 +66,30 @@ inline constexpr std::string_view kRecordsTemplate = "records.bak";
 /// The folder of the player pages inside "html".
 inline constexpr std::string_view kPlayerSiteDir = "player";
 
+/// The history of changes, in the working directory beside the roster: no page of the site.
+inline constexpr std::string_view kHistoryFile = "changes.txt";
+/// Optional: the changes page is made only when it exists.
+inline constexpr std::string_view kChangesTemplate = "changes.bak";
+
+/// The pages of the site by their names in kHtmlDir, as the site's own links (the feed's, the
+/// templates') name them.
+inline constexpr std::string_view kRosterPage = "roster.htm";
+inline constexpr std::string_view kElitePage = "elite.htm";
+inline constexpr std::string_view kSecondElitePage = "elite2.htm";
+inline constexpr std::string_view kLeadersPage = "leaders.htm";
+inline constexpr std::string_view kPlayersPage = "players.htm";
+inline constexpr std::string_view kRecordsPage = "records.htm";
+inline constexpr std::string_view kChangesPage = "changes.htm";
+inline constexpr std::string_view kFeedPage = "changes.xml";
+inline constexpr std::string_view kStandingsJson = "standings.json";
+inline constexpr std::string_view kTimesCsv = "times.csv";
+
+/// fetchgen's: tuk2.bat fetches from the folder kLynxDir, beside lc; each script then runs the
+/// operator's script of the same kind, which runs rankgen.
+inline constexpr std::string_view kLynxDir = "lynx";
+inline constexpr std::string_view kAfterFetchBat = "tuk3.bat";
+inline constexpr std::string_view kAfterFetchSh = "tuk3.sh";
+
 /// The endings of a player's files in kPageDir: the fetched page and the saved times.
 inline constexpr std::string_view kPlayerPageSuffix = ".htm";
 inline constexpr std::string_view kSavedTimesSuffix = ".bak";
@@ -79,6 +103,8 @@ std::string player_page_name(std::string_view page_id);
 std::string saved_times_name(std::string_view page_id);
 /// html/roster.htm
 std::string roster_page_name();
+/// stageN.htm, N from 1 to 20: the stage page's name in kHtmlDir.
+std::string stage_page_file(int stage_number);
 /// html/stageN.htm, N from 1 to 20.
 std::string stage_page_name(int stage_number);
 /// html/diffp-N.htm, N from 1 to 3: the standings of a difficulty by points.
@@ -98,6 +124,9 @@ std::string records_page_name();
 /// html/standings.json and html/times.csv: the standings as data.
 std::string standings_json_name();
 std::string times_csv_name();
+/// html/changes.htm and html/changes.xml: the changes page and the feed.
+std::string changes_page_name();
+std::string feed_page_name();
 
 /// The working directory of one run: every relative name above is resolved against `root`
 /// (empty for the process's current directory), so that tests can run in a folder of their own.

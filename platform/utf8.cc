@@ -1,5 +1,7 @@
 #include "platform/utf8.h"
 
+#include "platform/requires.h"
+
 namespace platform {
 
 std::size_t utf8_sequence(std::string_view s, std::uint32_t* code) {
@@ -31,6 +33,7 @@ std::size_t utf8_sequence(std::string_view s, std::uint32_t* code) {
 }
 
 void append_utf8(std::string& out, std::uint32_t code) {
+  RANKGEN_REQUIRES(code <= 0x10FFFF);
   if (code < 0x80) {
     out += static_cast<char>(code);
   } else if (code < 0x800) {

@@ -8,15 +8,11 @@
 
 namespace rankgen {
 
-std::string changes_page_name() { return platform::join_path(platform::kHtmlDir, kChangesPage); }
-
-std::string feed_page_name() { return platform::join_path(platform::kHtmlDir, kFeedPage); }
-
 bool has_changes_template(const platform::WorkDir& dir) {
   std::error_code ec;
   // A template that cannot even be looked at counts as there, so that opening it names the
   // reason instead of the page being left out in silence.
-  return std::filesystem::exists(dir.path(kChangesTemplate), ec) || ec;
+  return std::filesystem::exists(dir.path(platform::kChangesTemplate), ec) || ec;
 }
 
 std::tm local_time_of(std::string_view when) {
@@ -39,7 +35,8 @@ bool write_changes_page(const platform::WorkDir& dir, platform::AtomicBatch& pag
                         const std::vector<const HistoryEntry*>& entries, const LocalClock& clock,
                         std::string* err) {
   TemplateExpander expander(static_cast<int>(entries.size()));
-  PageFile page(PageOutput{expander, dir, pages}, kChangesTemplate, changes_page_name());
+  PageFile page(PageOutput{expander, dir, pages}, platform::kChangesTemplate,
+                platform::changes_page_name());
   if (!page.open(err)) return false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const HistoryEntry& e = *entries[i];

@@ -15,13 +15,8 @@
 
 namespace rankgen {
 
-inline constexpr std::string_view kChangesTemplate = "changes.bak";
 /// Changes shown on the changes page and in the feed.
 inline constexpr std::size_t kChangesShown = 100;
-
-/// html/changes.htm and html/changes.xml.
-std::string changes_page_name();
-std::string feed_page_name();
 
 /// True when the working directory holds the changes page's template.
 bool has_changes_template(const platform::WorkDir& dir);

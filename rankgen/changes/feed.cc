@@ -102,8 +102,8 @@ void append_xml_text(std::string* out, std::string_view bytes) {
 }
 
 std::string change_link(const Change& change) {
-  if (change.kind == ChangeKind::kNewPlayer) return "roster.htm";
-  return "stage" + std::to_string(change.stage + 1) + ".htm";
+  if (change.kind == ChangeKind::kNewPlayer) return std::string(platform::kRosterPage);
+  return platform::stage_page_file(change.stage + 1);
 }
 
 std::string change_place(const Change& change) {
@@ -154,7 +154,7 @@ void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntr
   element(&xml, "  ", "title", "Changes");
   element(&xml, "  ", "id", feed_id);
   element(&xml, "  ", "updated", entries.empty() ? run_time : std::string_view(entries[0]->when));
-  link(&xml, "  ", "self", kFeedPage, "application/atom+xml");
+  link(&xml, "  ", "self", platform::kFeedPage, "application/atom+xml");
   link(&xml, "  ", "alternate", site_page, "text/html");
   xml += "  <author><name>rankgen</name></author>\n";
   // Two players of one display name can make the same change in one run, which gives two equal

@@ -19,9 +19,6 @@
 
 namespace rankgen {
 
-inline constexpr std::string_view kFeedPage = "changes.xml";
-inline constexpr std::string_view kChangesPage = "changes.htm";
-
 /// "urn:uuid:..." made from a 128-bit hash of `seed` (RFC 9562 version 8): the same seed always
 /// gives the same id.
 std::string hashed_urn(std::string_view seed);

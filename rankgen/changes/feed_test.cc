@@ -59,7 +59,8 @@ TEST(Feed, WholeFeedOfTwoRuns) {
   const std::string& dir = test_dir.root();
   platform::AtomicWriter out;
   ASSERT_TRUE(out.open(dir + "/changes.xml"));
-  write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z", kChangesPage);
+  write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z",
+             platform::kChangesPage);
   ASSERT_TRUE(out.commit());
   const std::string xml = platform::read_text_file(dir + "/changes.xml");
   const std::string id_better = hashed_urn(h.lines[1].text);
@@ -106,7 +107,8 @@ TEST(Feed, EqualHistoryLinesGetIdsOfTheirOwn) {
   const std::string path = test_dir.root() + "/changes.xml";
   platform::AtomicWriter out;
   ASSERT_TRUE(out.open(path));
-  write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z", kChangesPage);
+  write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z",
+             platform::kChangesPage);
   ASSERT_TRUE(out.commit());
   const std::string xml = platform::read_text_file(path);
   std::vector<std::string> ids;

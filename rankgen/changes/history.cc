@@ -29,6 +29,15 @@ constexpr std::array<KindName, 6> kKinds = {{
     {ChangeKind::kSharedRecord, "shared-record", "shares the record"},
 }};
 
+// Every kind has its names, in the order of the enum.
+constexpr bool names_every_kind() {
+  for (std::size_t i = 0; i < kKinds.size(); ++i) {
+    if (static_cast<std::size_t>(kKinds[i].kind) != i) return false;
+  }
+  return kKinds.size() == static_cast<std::size_t>(ChangeKind::kSharedRecord) + 1;
+}
+static_assert(names_every_kind());
+
 bool is_record(ChangeKind kind) {
   return kind == ChangeKind::kRecord || kind == ChangeKind::kSharedRecord;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/atomic_writer.h"
+#include "platform/file_names.h"
 #include "platform/messages.h"
 #include "rankgen/changes/change_detection.h"
 
@@ -33,7 +34,6 @@ inline constexpr std::size_t kHistoryLines = 5000;
 /// of changes take: only damage, such as a file grown by a run of zero bytes, comes near it.
 inline constexpr std::size_t kHistoryBytes = 16 * 1024 * 1024;
 
-inline constexpr std::string_view kHistoryFile = "changes.txt";
 inline constexpr std::string_view kHistorySignature = "# rankgen changes v1";
 
 /// What tells one file of the history's grammar from another: its name in messages, its
@@ -48,8 +48,9 @@ struct HistoryFormat {
   std::size_t kept_bytes;
 };
 
-inline constexpr HistoryFormat kChangesHistory{
-    kHistoryFile, kHistorySignature, "a history of changes", kHistoryLines, kHistoryBytes};
+inline constexpr HistoryFormat kChangesHistory{platform::kHistoryFile, kHistorySignature,
+                                               "a history of changes", kHistoryLines,
+                                               kHistoryBytes};
 
 /// One change as the history holds it.
 struct HistoryEntry {

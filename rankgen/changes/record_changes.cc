@@ -24,7 +24,7 @@ std::string feed_id_from_path(const platform::WorkDir& dir) {
 bool write_feed_file(platform::AtomicBatch& pages, const platform::WorkDir& dir,
                      const std::vector<const HistoryEntry*>& entries, std::string_view feed_id,
                      std::string_view when, std::string* err) {
-  const std::string name = feed_page_name();
+  const std::string name = platform::feed_page_name();
   platform::AtomicWriter out;
   std::string why;
   if (!pages.open(out, dir.path(name), platform::LineEnd::kPlatform, 0666, &why)) {
@@ -32,7 +32,8 @@ bool write_feed_file(platform::AtomicBatch& pages, const platform::WorkDir& dir,
     return false;
   }
   // The records page stands in for the changes page on a site without one.
-  write_feed(out, entries, feed_id, when, has_changes_template(dir) ? kChangesPage : "elite.htm");
+  write_feed(out, entries, feed_id, when,
+             has_changes_template(dir) ? platform::kChangesPage : platform::kElitePage);
   if (!pages.add(out, "page " + name, &why)) {
     *err = platform::cannot("write", "page " + name, why);
     return false;

@@ -157,7 +157,7 @@ bool write_state_file(const platform::WorkDir& dir, bool dry_run, const std::str
 void read_changes_base(const platform::WorkDir& dir, const platform::MessageSink& messages,
                        ChangesBase* out) {
   *out = ChangesBase();
-  read_history(dir.path(kHistoryFile), &out->history, messages);
+  read_history(dir.path(platform::kHistoryFile), &out->history, messages);
   read_state(dir, messages, out);
   read_history(dir.path(platform::kRecordsFile), &out->records, messages, kRecordsHistory);
   roll_forward(out);
@@ -165,7 +165,7 @@ void read_changes_base(const platform::WorkDir& dir, const platform::MessageSink
 
 void read_changes_base_unlocked(const platform::WorkDir& dir, const platform::MessageSink& messages,
                                 ChangesBase* out) {
-  const std::string path = dir.path(kHistoryFile);
+  const std::string path = dir.path(platform::kHistoryFile);
   const auto first_line = [&path] {
     platform::TextReader in;
     std::string line;

@@ -55,7 +55,7 @@ class RunCommitTest : public ::testing::Test {
 // The run after one stopped between its state and its history puts that run's lines in the
 // history, and in the records its record lines, once, whatever else happens later.
 TEST_F(RunCommitTest, StateOneRunAheadHasItsLinesAppendedOnce) {
-  write(kHistoryFile, "# rankgen changes v1 run=4\n" + kOlder + "\n");
+  write(platform::kHistoryFile, "# rankgen changes v1 run=4\n" + kOlder + "\n");
   write(platform::kRecordsFile, "# rankgen records v1 run=4\n");
   write_state(5);
   ChangesBase b = base();
@@ -71,7 +71,7 @@ TEST_F(RunCommitTest, StateOneRunAheadHasItsLinesAppendedOnce) {
   EXPECT_EQ(unlocked.records.lines.size(), 1u);
   std::string err;
   ASSERT_TRUE(complete_last_commit(dir_, b, &err)) << err;
-  EXPECT_EQ(read(kHistoryFile),
+  EXPECT_EQ(read(platform::kHistoryFile),
             "# rankgen changes v1 run=5\n" + kOlder + "\n" + kBetter + "\n" + kRecord + "\n");
   EXPECT_EQ(read(platform::kRecordsFile), "# rankgen records v1 run=5\n" + kRecord + "\n");
 
@@ -98,7 +98,7 @@ TEST_F(RunCommitTest, LinesAreAppendedOnlyWhereTheStateIsTheNextRun) {
   };
   for (const Case& c : cases) {
     test_dir_.clear();
-    if (c.history) write(kHistoryFile, c.history);
+    if (c.history) write(platform::kHistoryFile, c.history);
     write(platform::kRecordsFile, "# rankgen records v1 run=99\n");
     write_state(c.state_run);
     const ChangesBase b = base();
@@ -110,7 +110,8 @@ TEST_F(RunCommitTest, LinesAreAppendedOnlyWhereTheStateIsTheNextRun) {
 // A community of an earlier version keeps its records' story: the records file begins with the
 // record lines its history still holds.
 TEST_F(RunCommitTest, MissingRecordsAreSeededFromTheHistory) {
-  write(kHistoryFile, "# rankgen changes v1 run=2\n" + kRecord + "\n" + kBetter + "\n# note\n");
+  write(platform::kHistoryFile,
+        "# rankgen changes v1 run=2\n" + kRecord + "\n" + kBetter + "\n# note\n");
   ChangesBase b = base();
   EXPECT_FALSE(b.have_state);
   EXPECT_TRUE(b.records_behind);
@@ -122,7 +123,7 @@ TEST_F(RunCommitTest, MissingRecordsAreSeededFromTheHistory) {
 // Without a state, the comparison starts from the saved times as they are before the intake
 // replaces any, and they are kept at once: a first run stopped in the intake loses nothing.
 TEST_F(RunCommitTest, FirstStateTakesTheSavedTimesAsTheyAre) {
-  write(kHistoryFile, "# rankgen changes v1 run=7\n");
+  write(platform::kHistoryFile, "# rankgen changes v1 run=7\n");
   std::filesystem::create_directory(dir_.path("lc"));
   std::string saved;
   for (int s = 1; s <= 20; ++s) saved += (s < 10 ? " " : "") + std::to_string(s) + ". 53 61 1200\n";
@@ -191,7 +192,7 @@ TEST_F(RunCommitTest, StateGivesTheBeforeOfPlayersWhosePagesReadWell) {
 
 TEST_F(RunCommitTest, RunThatChangesNothingWritesNothing) {
   write_state(3);
-  write(kHistoryFile, "# rankgen changes v1 run=3\n" + kBetter + "\n" + kRecord + "\n");
+  write(platform::kHistoryFile, "# rankgen changes v1 run=3\n" + kBetter + "\n" + kRecord + "\n");
   write(platform::kRecordsFile, "# rankgen records v1 run=3\n" + kRecord + "\n");
   const auto before = platform::entries(dir_.root);
   ChangesBase b = base();
@@ -213,8 +214,8 @@ TEST_F(RunCommitTest, RunThatChangesNothingWritesNothing) {
   ASSERT_TRUE(parse_run_state(read(platform::kStateFile), &state, &err)) << err;
   EXPECT_EQ(state.run, 4u);
   EXPECT_EQ(state.pending, std::vector<std::string>{kRecord});
-  EXPECT_TRUE(read(kHistoryFile).starts_with("# rankgen changes v1 run=4\n"));
-  EXPECT_TRUE(read(kHistoryFile).ends_with(kRecord + "\n" + kRecord + "\n"));
+  EXPECT_TRUE(read(platform::kHistoryFile).starts_with("# rankgen changes v1 run=4\n"));
+  EXPECT_TRUE(read(platform::kHistoryFile).ends_with(kRecord + "\n" + kRecord + "\n"));
   EXPECT_EQ(read(platform::kRecordsFile),
             "# rankgen records v1 run=4\n" + kRecord + "\n" + kRecord + "\n");
   EXPECT_EQ(platform::entries(dir_.root), before);

@@ -40,7 +40,7 @@ class StoryTest : public ::testing::Test {
     History changes;
     const auto silent = [](std::string_view) {};
     read_history(dir_.path(platform::kRecordsFile), &records, silent, kRecordsHistory);
-    read_history(dir_.path(kHistoryFile), &changes, silent);
+    read_history(dir_.path(platform::kHistoryFile), &changes, silent);
     tell_story(records, changes, table_, &story_);
   }
   const platform::TestDir test_dir_;
@@ -53,7 +53,7 @@ class StoryTest : public ::testing::Test {
 // Two lines of one day and one time are one step, the holders it ended with; a player's own
 // steps are the new and better times and records, not the worse ones.
 TEST_F(StoryTest, RecordStepsAndEachPlayersTimes) {
-  write(kHistoryFile, kHistorySignature, kLines);
+  write(platform::kHistoryFile, kHistorySignature, kLines);
   write(platform::kRecordsFile, kRecordsSignature, kLines);  // other kinds in it are passed over
   tell();
   const std::vector<RecordStep>& dam = story_.records[0][0];
@@ -87,7 +87,7 @@ TEST_F(StoryTest, RecordStepsAndEachPlayersTimes) {
 // have lost the older ones), and the players' records too; new and better times still come from
 // the history. A file that is not ours tells nothing, and the history's record lines stand.
 TEST_F(StoryTest, RecordsFileKeepsWhatTheHistoryLost) {
-  write(kHistoryFile, kHistorySignature,
+  write(platform::kHistoryFile, kHistorySignature,
         "2026-12-20T20:00:00+01:00\tbetter\tDam\tAgent\tbo\t2:00\t1:50\n"
         "2026-12-21T20:00:00+01:00\trecord\tSilo\tAgent\tbo\t-\t0:40\t0:45\tAda\n");
   write(platform::kRecordsFile, std::string(kRecordsSignature) + " run=7",

@@ -24,6 +24,7 @@
 #define RANKGEN_CORE_TEMPLATE_EXPANDER_H_
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "platform/atomic_writer.h"
@@ -81,6 +82,8 @@ class TemplateExpander {
       &TemplateExpander::record_from_template,
       &TemplateExpander::take_from_recording,
   };
+  static_assert(std::size(kSources) == static_cast<std::size_t>(Phase::kReplaying) + 1,
+                "one source per phase");
 
   // Sentinels in the window: the end of a template or of a pass (which flushes held-back marker
   // characters), and a consumed "&&&" marker.

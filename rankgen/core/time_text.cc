@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/requires.h"
 #include "platform/system.h"
 
 namespace rankgen {
@@ -30,6 +31,7 @@ LocalClock system_local_clock() {
 // A page writes one time per cell, thousands per page, so the text is built by hand rather than
 // through a formatted print (which parses its format and checks the locale at every call).
 void write_time_text(platform::AtomicWriter& out, std::int32_t seconds) {
+  RANKGEN_REQUIRES(seconds >= 0);
   char text[32];
   char* end = text;
   if (seconds < 3600) {

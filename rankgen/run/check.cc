@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ namespace {
 // Indexed by Finding::Kind; the order must follow the enum.
 constexpr std::string_view kKindWords[] = {"FAILED", "UNUSED",    "STOP", "DOUBT",
                                            "MARK",   "NEAR-MISS", "NEW"};
+static_assert(std::size(kKindWords) == static_cast<std::size_t>(Finding::Kind::kNew) + 1,
+              "one word per kind of finding");
 
 // The one place that writes a check line: "KIND name: file[:line]: text".
 std::string check_line(const Finding& finding, std::string_view player) {

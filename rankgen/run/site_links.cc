@@ -21,7 +21,7 @@ struct TemplatePage {
 // Each template with the first page the run makes from it, in the run's order.
 std::vector<TemplatePage> templates_and_pages(const roster::PlayerTable& table) {
   std::vector<TemplatePage> pages = {
-      {kChangesTemplate, platform::join_path(platform::kHtmlDir, kChangesPage)},
+      {platform::kChangesTemplate, platform::join_path(platform::kHtmlDir, platform::kChangesPage)},
       {platform::kRosterTemplate, platform::roster_page_name()},
       {platform::kStageTemplate, platform::stage_page_name(1)},
       {platform::kDifficultyTemplate, platform::difficulty_points_page_name(1)},

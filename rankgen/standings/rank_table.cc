@@ -69,6 +69,7 @@ void rank_with_points(RankTable& table, const roster::PlayerTable& players) {
 }
 
 void rank_with_points(RankTable& table, const NameOrder& names) {
+  RANKGEN_REQUIRES(names.player_count() <= roster::kMaxPlayers);
   rank_entries(table, names, [](int, int) { return 0; });
   for (int i = 0; i < names.player_count(); ++i) table[i].points = points_for_rank(table[i].rank);
 }

@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/requires.h"
 #include "roster/capacities.h"
 #include "roster/player_table.h"
 
@@ -38,8 +39,14 @@ class RankTable {
   RankTable& operator=(const RankTable&) = delete;
 
   /// REQUIRES: 0 <= i < kMaxPlayers.
-  RankEntry& operator[](int i) { return entries_[static_cast<std::size_t>(i)]; }
-  const RankEntry& operator[](int i) const { return entries_[static_cast<std::size_t>(i)]; }
+  RankEntry& operator[](int i) {
+    RANKGEN_REQUIRES(i >= 0 && i < roster::kMaxPlayers);
+    return entries_[static_cast<std::size_t>(i)];
+  }
+  const RankEntry& operator[](int i) const {
+    RANKGEN_REQUIRES(i >= 0 && i < roster::kMaxPlayers);
+    return entries_[static_cast<std::size_t>(i)];
+  }
 
   /// Sets every field of every entry to zero.
   void clear();
