@@ -51,4 +51,21 @@ void append_utf8(std::string& out, std::uint32_t code) {
   }
 }
 
+bool is_valid_utf8(std::string_view bytes) {
+  std::uint32_t code;
+  for (std::size_t n; !bytes.empty(); bytes.remove_prefix(n)) {
+    if ((n = utf8_sequence(bytes, &code)) == 0) return false;
+  }
+  return true;
+}
+
+bool append_roster_text(std::string& out, std::string_view bytes) {
+  if (is_valid_utf8(bytes)) {
+    out.append(bytes);
+    return true;
+  }
+  for (const char c : bytes) append_utf8(out, static_cast<unsigned char>(c));
+  return false;
+}
+
 }  // namespace platform

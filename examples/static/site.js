@@ -90,8 +90,14 @@
     });
   }
 
+  // Text as the filter compares it: decomposed (NFD), so that an accented letter becomes its base
+  // letter and a combining mark, the marks dropped, and in lower case: "zoe" finds "Zo\u00EB".
+  function folded(text) {
+    return text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+  }
+
   function filterRows(tables, query, status) {
-    var q = query.trim().toLowerCase();
+    var q = folded(query.trim());
     var shown = 0;
     tables.forEach(function (table) {
       var names = [];
@@ -100,7 +106,7 @@
       });
       bodyRows(table).forEach(function (row) {
         var match = q === '' || names.some(function (c) {
-          return row.cells[c].textContent.toLowerCase().indexOf(q) >= 0;
+          return folded(row.cells[c].textContent).indexOf(q) >= 0;
         });
         row.hidden = !match;
         if (match) shown++;

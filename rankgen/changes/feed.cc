@@ -59,6 +59,7 @@ std::string hashed_urn(std::string_view seed) {
 }
 
 void append_xml_text(std::string* out, std::string_view bytes) {
+  const bool utf8 = platform::is_valid_utf8(bytes);
   while (!bytes.empty()) {
     const auto b = static_cast<unsigned char>(bytes[0]);
     std::uint32_t code;
@@ -91,7 +92,7 @@ void append_xml_text(std::string* out, std::string_view bytes) {
             *out += static_cast<char>(b);
           }
       }
-    } else if ((n = platform::utf8_sequence(bytes, &code)) != 0) {
+    } else if (utf8 && (n = platform::utf8_sequence(bytes, &code)) != 0) {
       platform::append_utf8(*out, code == 0xFFFE || code == 0xFFFF ? 0xFFFD : code);
     } else {
       n = 1;

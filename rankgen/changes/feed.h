@@ -3,10 +3,9 @@
 // links to the page it concerns, relative to the feed (the stage page, or the roster page for a
 // new player).
 //
-// Names are roster bytes, and a feed is UTF-8: a name that is valid UTF-8 is written as it is
-// (XML-escaped); any byte that is not part of a valid UTF-8 sequence is taken as a Latin-1
-// character, since rosters from the old platform are in a one-byte code page, and control bytes
-// that XML cannot hold become U+FFFD.
+// Names are roster bytes, and a feed is UTF-8: a name becomes UTF-8 by the one rule of
+// platform/utf8.h (valid UTF-8 as it is, any other name read as Latin-1), then XML-escaped;
+// control bytes that XML cannot hold and the non-characters U+FFFE and U+FFFF become U+FFFD.
 #ifndef RANKGEN_CHANGES_FEED_H_
 #define RANKGEN_CHANGES_FEED_H_
 

@@ -13,14 +13,15 @@ TEST(Feed, NamesBecomeEscapedUtf8) {
   };
   const Case cases[] = {
       {"<b>&\"'", "&lt;b&gt;&amp;&quot;&apos;"},
-      {"Ren\xc3\xa9", "Ren\xc3\xa9"},                // valid UTF-8 stays
-      {"Ren\xe9", "Ren\xc3\xa9"},                    // a Latin-1 byte
-      {"\xf0\x9f\x8f\x81", "\xf0\x9f\x8f\x81"},      // four bytes
-      {"\xc3", "\xc3\x83"},                          // cut short
-      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},              // overlong
-      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},  // a surrogate
-      {"\xef\xbf\xbe", "\xef\xbf\xbd"},              // U+FFFE is no XML character
-      {"a\rb\nc", "a&#13;b\nc"},                     // a reader would make a CR a line feed
+      {"Ren\xc3\xa9", "Ren\xc3\xa9"},                    // valid UTF-8 stays
+      {"Ren\xe9", "Ren\xc3\xa9"},                        // a Latin-1 byte
+      {"\xf0\x9f\x8f\x81", "\xf0\x9f\x8f\x81"},          // four bytes
+      {"\xc3", "\xc3\x83"},                              // cut short
+      {"Zo\xc3\xab\xe9", "Zo\xc3\x83\xc2\xab\xc3\xa9"},  // not UTF-8 as a whole: all Latin-1
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                  // overlong
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},      // a surrogate
+      {"\xef\xbf\xbe", "\xef\xbf\xbd"},                  // U+FFFE is no XML character
+      {"a\rb\nc", "a&#13;b\nc"},                         // a reader would make a CR a line feed
       {std::string("a\0b\x1a\tc", 6),
        "a\xef\xbf\xbd"
        "b\xef\xbf\xbd\tc"},

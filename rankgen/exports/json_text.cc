@@ -54,18 +54,9 @@ bool needs_escape(char c) { return c == '"' || c == '\\' || static_cast<unsigned
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::uint32_t code;
-    const std::size_t n = platform::utf8_sequence(bytes.substr(i), &code);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
 JsonTextForm append_json_string(std::string& out, std::string_view bytes) {
-  const JsonTextForm form = is_valid_utf8(bytes) ? JsonTextForm::kUtf8 : JsonTextForm::kLatin1;
+  const JsonTextForm form =
+      platform::is_valid_utf8(bytes) ? JsonTextForm::kUtf8 : JsonTextForm::kLatin1;
   out += '"';
   std::size_t plain = 0;  // start of the run of bytes copied as they are
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -84,15 +75,6 @@ JsonTextForm append_json_string(std::string& out, std::string_view bytes) {
   out.append(bytes.substr(plain));
   out += '"';
   return form;
-}
-
-JsonTextForm append_as_utf8(std::string& out, std::string_view bytes) {
-  if (is_valid_utf8(bytes)) {
-    out.append(bytes);
-    return JsonTextForm::kUtf8;
-  }
-  for (char c : bytes) append_latin1(out, c);
-  return JsonTextForm::kLatin1;
 }
 
 void append_json_int(std::string& out, std::int64_t value) {

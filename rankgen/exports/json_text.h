@@ -15,10 +15,6 @@
 
 namespace rankgen {
 
-/// True when `bytes` is well-formed UTF-8: no stray continuation byte, no truncated sequence, no
-/// overlong form, no surrogate (U+D800 to U+DFFF) and nothing beyond U+10FFFF. NUL is valid.
-bool is_valid_utf8(std::string_view bytes);
-
 /// How append_json_string wrote a text.
 enum class JsonTextForm { kUtf8, kLatin1 };
 
@@ -27,10 +23,6 @@ enum class JsonTextForm { kUtf8, kLatin1 };
 /// the control characters below 32 are escaped (\", \\, \b, \f, \n, \r, \t, \u00XX for the
 /// rest); nothing else is. Returns which of the two forms was written.
 JsonTextForm append_json_string(std::string& out, std::string_view bytes);
-
-/// Appends `bytes` as UTF-8 text, without quotes or escapes: as they stand when they are valid
-/// UTF-8, otherwise read as Latin-1 as above. Returns which of the two it was.
-JsonTextForm append_as_utf8(std::string& out, std::string_view bytes);
 
 /// Appends the decimal digits of `value`.
 void append_json_int(std::string& out, std::int64_t value);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/utf8.h"
+
 namespace rankgen {
 namespace {
 
@@ -43,7 +45,7 @@ TEST(JsonText, RecognisesWellFormedUtf8) {
   for (const Utf8Case& c : cases) {
     std::string shown;
     for (unsigned char u : c.bytes) shown += std::to_string(u) + " ";
-    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << "bytes: " << shown;
+    EXPECT_EQ(platform::is_valid_utf8(c.bytes), c.valid) << "bytes: " << shown;
   }
 }
 
@@ -71,7 +73,7 @@ TEST(JsonText, EscapesOnlyWhatJsonRequires) {
     std::string out = "[";
     EXPECT_EQ(append_json_string(out, c.bytes), c.form) << "text: " << c.bytes;
     EXPECT_EQ(out, "[" + c.json) << "text: " << c.bytes;
-    EXPECT_TRUE(is_valid_utf8(out)) << "text: " << c.bytes;
+    EXPECT_TRUE(platform::is_valid_utf8(out)) << "text: " << c.bytes;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "platform/utf8.h"
 #include "rankgen/exports/csv_text.h"
 #include "rankgen/exports/json_text.h"
 
@@ -185,8 +186,8 @@ void append_csv_header(std::string& out) {
 
 void append_csv_rows(std::string& out, const Standings& standings, int i) {
   std::string page_id, name;
-  append_as_utf8(page_id, standings.record(i).page_id);
-  append_as_utf8(name, standings.record(i).display_name);
+  platform::append_roster_text(page_id, standings.record(i).page_id);
+  platform::append_roster_text(name, standings.record(i).display_name);
   const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
   for (int s = 0; s < kStages; ++s) {
     append_csv_field(out, page_id);

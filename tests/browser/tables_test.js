@@ -165,6 +165,61 @@ test('on a stage page the filter keeps every row in which the player holds a pla
                everyMarit.length, 'none of her places is hidden');
 });
 
+test('on a phone the changes page shows player, change and times without sideways scrolling',
+     async () => {
+  await tab.setViewport(WIDTHS.phone);
+  try {
+    await open('changes.htm');
+    const layout = await tab.evaluate(() => {
+      const vw = document.documentElement.clientWidth;
+      const table = document.querySelector('table.changes');
+      const region = table.closest('.scroll');
+      const hidden = [];
+      for (const row of [...table.tBodies[0].rows].slice(0, 8)) {
+        for (const c of [1, 2, 4]) {
+          const cell = row.cells[c];
+          const r = cell.getBoundingClientRect();
+          const onScreen = r.top >= 0 && r.bottom <= window.innerHeight;
+          const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+          if (r.left < 0 || r.right > vw + 0.5 || (onScreen && !cell.contains(hit))) {
+            hidden.push(`row ${row.rowIndex} column ${c}`);
+          }
+        }
+      }
+      return {rows: table.tBodies[0].rows.length, hidden,
+              scrolls: region.scrollWidth > region.clientWidth + 0.5};
+    });
+    assert.ok(layout.rows >= 8, 'the example run has changes');
+    assert.deepEqual(layout.hidden, []);
+    assert.equal(layout.scrolls, false, 'the table fits the screen');
+  } finally {
+    await tab.setViewport(WIDTHS.desktop);
+  }
+});
+
+test('the filter ignores case and accents, in the names and in what is typed', async () => {
+  await open('players.htm');
+  // Two players renamed in the page: one with a letter and its combining mark, one with the
+  // precomposed letter; neither name is in the example roster.
+  await tab.evaluate(() => {
+    const rows = document.querySelector('table.sortable').tBodies[0].rows;
+    const nameCell = (row) => [...row.cells].find((c, i) =>
+      row.closest('table').tHead.rows[0].cells[i].classList.contains('name'));
+    nameCell(rows[0]).textContent = 'Zo\u00EB Quill';
+    nameCell(rows[1]).textContent = 'Jo\u0308rg Zoe\u0301';
+  });
+  for (const typed of ['zoe', 'ZOE', 'Zo\u00EB', 'zoé']) {
+    await tab.click('#player-filter', {count: 3});
+    await tab.keyboard.press('Backspace');
+    await tab.type('#player-filter', typed);
+    const shown = (await cells()).map((r) => r.join(' '));
+    assert.equal(shown.length, 2, `"${typed}" finds both: ${shown}`);
+  }
+  await tab.click('#player-filter', {count: 3});
+  await tab.type('#player-filter', 'jorg');
+  assert.equal((await cells()).length, 1, '"jorg" finds J\u00F6rg');
+});
+
 test('every column of every kind of page sorts on the first click, rows kept whole', async () => {
   const pages = ['roster.htm', 'stage1.htm', 'diffp-1.htm', 'difft-1.htm', 'elite.htm',
                  'elite2.htm', 'leaders.htm'];
