@@ -11,6 +11,13 @@ MessageSink standard_output_sink() {
   };
 }
 
+MessageSink standard_error_sink() {
+  return [](std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  };
+}
+
 void send(const MessageSink& sink, std::string_view text) {
   std::string line;
   line.reserve(text.size() + 1);
@@ -21,6 +28,12 @@ void send(const MessageSink& sink, std::string_view text) {
 
 int send_fatal(const MessageSink& sink, std::string_view text) {
   send(sink, text);
+  return 1;
+}
+
+int send_fatal(const MessageSink& out, const MessageSink& reasons, const FatalError& fatal) {
+  send(out, fatal.message);
+  if (reasons && !fatal.reason.empty()) send(reasons, fatal.reason);
   return 1;
 }
 

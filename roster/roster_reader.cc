@@ -91,12 +91,13 @@ class PageIdRegister {
 // page id is at fault, with its line, and goes on, and stops only where the entries can no longer
 // be told apart (an empty page id) or counted (too many).
 bool read_entries(platform::TextReader& in, const platform::FileNameRules& names,
-                  PlayerTable* table, std::string* err,
-                  std::vector<RosterFault>* faults = nullptr) {
+                  PlayerTable* table, std::string* err, std::vector<RosterFault>* faults = nullptr,
+                  RosterFault* stop = nullptr) {
   table->records.clear();
   // True when the reading goes on past the fault.
   auto fault = [&](int at, std::string message, std::string detail = {}) {
     if (faults == nullptr) {
+      if (stop) *stop = RosterFault{at, message, std::move(detail)};
       *err = std::move(message);
       return false;
     }
@@ -181,6 +182,18 @@ bool read_roster(const platform::WorkDir& dir, PlayerTable* table, std::string* 
     return false;
   }
   return read_entries(in, names, table, err);
+}
+
+bool read_roster(const platform::WorkDir& dir, PlayerTable* table, RosterFault* fault,
+                 const platform::FileNameRules& names) {
+  platform::TextReader in;
+  std::string why;
+  if (!in.open(dir.path(platform::kRosterFile), &why)) {
+    table->records.clear();
+    *fault = RosterFault{0, platform::cannot("read", platform::kRosterFile, why), {}};
+    return false;
+  }
+  return read_entries(in, names, table, &why, nullptr, fault);
 }
 
 bool find_roster_faults(const platform::WorkDir& dir, PlayerTable* table,

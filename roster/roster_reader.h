@@ -34,6 +34,11 @@ struct RosterFault {
   std::string detail;
 };
 
+/// read_roster, telling the fault in full: on false, *fault holds its line, the message and the
+/// detail as below.
+bool read_roster(const platform::WorkDir& dir, PlayerTable* table, RosterFault* fault,
+                 const platform::FileNameRules& names = platform::kFileNameRules);
+
 /// The rules of read_roster, but every entry whose page id is at fault is named, in file order;
 /// the reading stops only at a fault after which entries cannot be told apart or counted (an
 /// empty page id, too many entries) or at an unreadable file. The records read keep their lines

@@ -2,12 +2,14 @@
 """rankgen on a disk that fills up while it writes: once while the saved times are written, once
 while the pages are. Each time the run stops with one clear line as its last message and exit
 status 1, every saved times file and page is its old version or the new one, whole, no temporary
-file stays, and once there is room again a run gives the site of an uninterrupted run. The disk
+file stays (at the saved times, standard error names the file and "No space left on device"), and
+once there is room again a run gives the site of an uninterrupted run. The disk
 is a small tmpfs mounted for the test, which needs the superuser; otherwise the test is skipped.
 
 Usage: full_disk_test.py BUILD SOURCE"""
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -20,8 +22,10 @@ SKIP = 77
 PLAYERS = 400
 
 
-def rankgen_in(rankgen, work):
-    done = subprocess.run([rankgen], cwd=work, stdout=subprocess.PIPE)
+def rankgen_in(rankgen, work, errors=None):
+    done = subprocess.run([rankgen], cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if errors is not None:
+        errors.append(done.stderr.decode(errors="replace"))
     return done.returncode, done.stdout.decode(errors="replace")
 
 
@@ -100,8 +104,13 @@ def main():
                 shutil.rmtree(os.path.join(work, "html"))
                 before_html = {}
             fill_leaving(disk, free)
-            code, out = rankgen_in(rankgen, work)
+            errors = []
+            code, out = rankgen_in(rankgen, work, errors)
             last = out.splitlines()[-1] if out else ""
+            # After the fatal message at a player, standard error names the file and the reason.
+            if case == "saved times" and not re.fullmatch(r"lc/gen\d{4}\.bak: No space left on "
+                                                          r"device\n", errors[0]):
+                faults.append("saved times: the reason on standard error is %r" % errors[0])
             print("%s: exit %d, last line: %s" % (case, code, last))
             if code != 1 or not last.startswith(first_words) or not out.endswith("\n"):
                 faults.append("%s: expected exit 1 and a line beginning %r, got %d and:\n%s"

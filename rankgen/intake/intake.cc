@@ -83,14 +83,15 @@ void read_player(const roster::PlayerTable& table, int i, PageText& text,
 // With `outcome`, it is told how the page read and what the saved file held before.
 bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading,
                    const platform::WorkDir& dir, const roster::MinimumTimes& minimum,
-                   const platform::MessageSink& messages, platform::OldVersionRemover& remover,
-                   std::string* err, IntakeOutcome* outcome) {
+                   const platform::MessageSink& messages, const PublishedPlayers& published,
+                   platform::OldVersionRemover& remover, platform::FatalError* err,
+                   IntakeOutcome* outcome) {
   roster::PlayerRecord& player = table[i];
   player.difficulty = reading.difficulty;
   if (!reading.message.empty()) platform::send(messages, reading.message);
   if (reading.good) {
-    if (!reading.saved_file_current &&
-        !replace_saved_file(player, dir, SavedTimesText(player), err, &remover)) {
+    if (!reading.saved_file_current && !replace_saved_file(player, dir, SavedTimesText(player),
+                                                           &err->message, &remover, &err->reason)) {
       return false;
     }
     for (int marked : reading.marked) table[marked].invalidated = 1;
@@ -101,8 +102,22 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
     return true;
   }
   if (roster::has_page_url(player)) platform::send(messages, "FAILED " + player.display_name);
-  if (!load_saved_times(player, dir, err, minimum)) return false;
-  if (outcome) *outcome = {false, true, player.difficulty};
+  if (load_saved_times(player, dir, &err->message, minimum, &err->reason)) {
+    if (outcome) *outcome = {false, true, player.difficulty};
+    return true;
+  }
+  // A published player's times would be lost, and a file that stands there but cannot be read
+  // may hold them: both stop the run. A player the site never showed loses nothing.
+  if (!published.is_new(player.page_id) || !saved_file_absent(player, dir)) return false;
+  platform::send(messages, new_player_message(player.display_name));
+  roster::give_no_times(player);
+  if (!replace_saved_file(player, dir, SavedTimesText(player), &err->message, &remover,
+                          &err->reason)) {
+    return false;
+  }
+  err->message.clear();
+  err->reason.clear();
+  if (outcome) *outcome = {false, false, player.difficulty};
   return true;
 }
 
@@ -192,8 +207,9 @@ int intake_workers(int player_count) {
 }
 
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
-                     const platform::MessageSink& messages, std::string* err, int workers,
-                     std::vector<IntakeOutcome>* outcomes, const roster::MinimumTimes& minimum,
+                     const platform::MessageSink& messages, const PublishedPlayers& published,
+                     platform::FatalError* err, int workers, std::vector<IntakeOutcome>* outcomes,
+                     const roster::MinimumTimes& minimum,
                      platform::OldVersionRemover* given_remover) {
   const bool keep_unchanged = page_dir_takes_files(dir);
   const int count = table.player_count();
@@ -214,8 +230,8 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
     ParallelIntake intake(table, dir, minimum, keep_unchanged, keep_before, workers);
     if (intake.started()) {
       for (int i = 0; i < count; ++i) {
-        if (!settle_player(table, i, intake.wait_for(i), dir, minimum, messages, remover, err,
-                           outcome(i))) {
+        if (!settle_player(table, i, intake.wait_for(i), dir, minimum, messages, published, remover,
+                           err, outcome(i))) {
           return false;
         }
       }
@@ -226,7 +242,8 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
     for (int i = 0; i < count; ++i) {
       PageReading reading;
       read_player(table, i, text, dir, minimum, keep_unchanged, keep_before, reading);
-      if (!settle_player(table, i, reading, dir, minimum, messages, remover, err, outcome(i))) {
+      if (!settle_player(table, i, reading, dir, minimum, messages, published, remover, err,
+                         outcome(i))) {
         return false;
       }
     }

@@ -12,6 +12,7 @@
 #include "platform/file_names.h"
 #include "platform/messages.h"
 #include "rankgen/intake/page_text.h"
+#include "rankgen/intake/published_players.h"
 #include "roster/player_table.h"
 
 namespace rankgen {
@@ -34,8 +35,13 @@ struct IntakeOutcome {
 /// a player with a page address, not "---") and loads the saved times. Then every invalidated
 /// player gets no time on all sixty stages. `text` is the run's one page buffer.
 ///
-/// Returns false when a saved times file cannot be written or read; *err then holds the fatal
-/// message (without line feed), nothing is done for the players after that one (no message, no
+/// A player whose saved times file does not exist either, and whom `published` does not know
+/// (a player new to the site), gets no time on all sixty stages: the intake says "NEW PLAYER
+/// Name HAS NO SAVED TIMES YET." and saves those no-times as it saves every player's times.
+///
+/// Returns false when a saved times file cannot be written or read (a published player's that is
+/// missing, or one that exists but cannot be opened); *err then holds the fatal message (without
+/// line feed) and its reason, nothing is done for the players after that one (no message, no
 /// saved file, no mark), and saved files written before stay written.
 ///
 /// With `workers` above 1 the pages are read, scanned and parsed by that many threads, each with a
@@ -53,7 +59,8 @@ struct IntakeOutcome {
 /// A replaced saved file's old version is freed by `remover` (one of the intake's own when none
 /// is given, which it waits for before it returns).
 bool take_in_players(roster::PlayerTable& table, PageText& text, const platform::WorkDir& dir,
-                     const platform::MessageSink& messages, std::string* err, int workers = 0,
+                     const platform::MessageSink& messages, const PublishedPlayers& published,
+                     platform::FatalError* err, int workers = 0,
                      std::vector<IntakeOutcome>* outcomes = nullptr,
                      const roster::MinimumTimes& minimum = roster::kNoMinimumTimes,
                      platform::OldVersionRemover* remover = nullptr);

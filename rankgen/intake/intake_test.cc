@@ -60,7 +60,7 @@ class TakeInPlayersTest : public ::testing::Test {
   bool run() {
     return take_in_players(
         table_, text_, platform::WorkDir{root_}, [this](std::string_view m) { messages_ += m; },
-        &err_);
+        published_, &err_);
   }
   std::int32_t agent_total(int i) { return table_[i].difficulty[0].total_time; }
 
@@ -69,7 +69,8 @@ class TakeInPlayersTest : public ::testing::Test {
   roster::PlayerTable table_;
   PageText text_;
   std::string messages_;
-  std::string err_;
+  PublishedPlayers published_;  // no standings yet: every player is new
+  platform::FatalError err_;
 };
 
 TEST_F(TakeInPlayersTest, FailedPagesAreReportedOnlyForPlayersWithAnAddress) {
@@ -85,7 +86,7 @@ TEST_F(TakeInPlayersTest, FailedPagesAreReportedOnlyForPlayersWithAnAddress) {
   write("emil.htm", "<table><tr><td>Dam 1:00<tr><td>Runway 1:00</table>");
   write("emil.bak", saved_file(95));
 
-  ASSERT_TRUE(run()) << err_;
+  ASSERT_TRUE(run()) << err_.message;
   EXPECT_EQ(messages_,
             "FAILED Bert\nFAILED Dirk\nError reading stage 'Facility' from Emil.\nFAILED Emil\n");
   EXPECT_EQ(agent_total(0), 20 * 61);
@@ -119,9 +120,9 @@ TEST_F(TakeInPlayersTest, OutcomesHoldTheSavedTimesFromBeforeTheRun) {
     write("bert.bak", bert_before);
     std::vector<IntakeOutcome> outcomes;
     ASSERT_TRUE(take_in_players(
-        table_, text_, platform::WorkDir{root_}, [](std::string_view) {}, &err_, workers,
-        &outcomes))
-        << err_;
+        table_, text_, platform::WorkDir{root_}, [](std::string_view) {}, published_, &err_,
+        workers, &outcomes))
+        << err_.message;
     ASSERT_EQ(outcomes.size(), 4u);
     EXPECT_TRUE(outcomes[0].read_well);
     EXPECT_FALSE(outcomes[0].had_saved_file) << workers;
@@ -157,7 +158,7 @@ TEST_F(TakeInPlayersTest, MarksCountOnlyFromModeratorsWithAGoodPage) {
   add("Zack");
   write("zack.htm", good_page(66));
 
-  ASSERT_TRUE(run()) << err_;
+  ASSERT_TRUE(run()) << err_.message;
   // Anna is marked by a moderator after her; Zack by two, which is the same as by one.
   const bool invalidated[] = {true, false, false, false, false, true};
   for (int i = 0; i < table_.player_count(); ++i) {
@@ -173,17 +174,84 @@ TEST_F(TakeInPlayersTest, MarksCountOnlyFromModeratorsWithAGoodPage) {
   EXPECT_EQ(read("zack.bak").substr(0, 8), " 1. 66 1");
 }
 
-TEST_F(TakeInPlayersTest, MissingSavedFileStopsTheRun) {
+// A player the site never showed loses nothing by starting without times.
+TEST_F(TakeInPlayersTest, NewPlayerWithoutSavedTimesGetsNone) {
+  add("Anna");
+  write("anna.htm", good_page(61));
+  add("Bert");         // the page is not up yet
+  add("Cleo", "---");  // no page at all
+  add("Dora");
+  write("dora.htm", "<table><tr><td>Dam 1:00</table>");
+  roster::PlayerRecord none;
+  roster::give_no_times(none);
+  const std::string no_times(SavedTimesText(none).view());
+  using Source = PublishedPlayers::Source;
+  for (const PublishedPlayers& published :
+       {PublishedPlayers(), PublishedPlayers(Source::kRead, {"anna", "zed"})}) {
+    for (const char* name : {"bert.bak", "cleo.bak", "dora.bak"}) {
+      std::filesystem::remove(root_ + "/lc/" + name);
+    }
+    messages_.clear();
+    published_ = published;
+    std::vector<IntakeOutcome> outcomes;
+    ASSERT_TRUE(take_in_players(
+        table_, text_, platform::WorkDir{root_}, [this](std::string_view m) { messages_ += m; },
+        published_, &err_, 0, &outcomes))
+        << err_.message;
+    EXPECT_EQ(messages_,
+              "FAILED Bert\n"
+              "NEW PLAYER Bert HAS NO SAVED TIMES YET.\n"
+              "NEW PLAYER Cleo HAS NO SAVED TIMES YET.\n"
+              "Error reading stage 'Facility' from Dora.\n"
+              "FAILED Dora\n"
+              "NEW PLAYER Dora HAS NO SAVED TIMES YET.\n");
+    for (int i = 1; i <= 3; ++i) {
+      for (const roster::DifficultyBlock& block : table_[i].difficulty) {
+        EXPECT_EQ(block.stage_time, none.difficulty[0].stage_time) << table_[i].display_name;
+        EXPECT_EQ(block.total_time, roster::kNoTimeTotal);
+      }
+      EXPECT_FALSE(outcomes[static_cast<std::size_t>(i)].had_saved_file);
+      EXPECT_EQ(platform::read_text_file(root_ + "/lc/" + table_[i].page_id + ".bak"), no_times);
+    }
+  }
+}
+
+// A published player's times would be lost, and a file that stands there unread may hold them.
+TEST_F(TakeInPlayersTest, MissingSavedTimesStopTheRunUnlessThePlayerIsNew) {
   add("Anna");
   write("anna.htm", good_page(61));
   add("Bert", "---");
   add("Cleo");
   write("cleo.htm", good_page(62));
-  EXPECT_FALSE(run());
-  EXPECT_EQ(err_, "ERROR READING BACKUP FOR Bert.");
-  EXPECT_EQ(messages_, "");
-  EXPECT_NE(read("anna.bak"), "");
-  EXPECT_FALSE(std::filesystem::exists(root_ + "/lc/cleo.bak"));
+  using Source = PublishedPlayers::Source;
+  struct Case {
+    const char* what;
+    PublishedPlayers published;
+    bool folder;  // a folder stands where Bert's saved file goes
+    std::string reason;
+  };
+  const std::string file = platform::native_path("lc/bert.bak");
+  const Case cases[] = {
+      {"published", PublishedPlayers(Source::kRead, {"anna", "bert"}), false,
+       file + ": No such file or directory"},
+      {"standings unreadable", PublishedPlayers(Source::kUnreadable, {}), false,
+       file + ": No such file or directory"},
+      {"new, but a folder stands there", PublishedPlayers(), true, file + ": Is a directory"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(root_ + "/lc/bert.bak");
+    if (c.folder) std::filesystem::create_directories(root_ + "/lc/bert.bak");
+    std::filesystem::remove(root_ + "/lc/cleo.bak");
+    messages_.clear();
+    published_ = c.published;
+    EXPECT_FALSE(run()) << c.what;
+    EXPECT_EQ(err_.message, "ERROR READING BACKUP FOR Bert.") << c.what;
+    EXPECT_EQ(err_.reason, c.reason) << c.what;
+    EXPECT_EQ(messages_, "") << c.what;
+    EXPECT_NE(read("anna.bak"), "");
+    EXPECT_EQ(std::filesystem::is_directory(root_ + "/lc/bert.bak"), c.folder) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/lc/cleo.bak")) << c.what;
+  }
 }
 
 TEST_F(TakeInPlayersTest, SavedFileThatCannotBeWrittenStopsTheRun) {
@@ -199,7 +267,8 @@ TEST_F(TakeInPlayersTest, SavedFileThatCannotBeWrittenStopsTheRun) {
   std::filesystem::remove(root_ + "/lc/bert.bak");
   std::filesystem::create_directories(root_ + "/lc/bert.bak/keep");
   EXPECT_FALSE(run());
-  EXPECT_EQ(err_, "ERROR BACKING UP Bert");
+  EXPECT_EQ(err_.message, "ERROR BACKING UP Bert");
+  EXPECT_TRUE(err_.reason.starts_with(platform::native_path("lc/bert.bak") + ": ")) << err_.reason;
 
   roster::PlayerRecord anna;
   anna.page_id = "anna";
@@ -220,12 +289,15 @@ struct IntakeOutcome {
   std::map<std::string, std::string> files;
 };
 
-IntakeOutcome take_in(const std::string& root, roster::PlayerTable table, int workers) {
+IntakeOutcome take_in(const std::string& root, roster::PlayerTable table,
+                      const PublishedPlayers& published, int workers) {
   IntakeOutcome out;
   PageText text;
+  platform::FatalError err;
   out.ok = take_in_players(
       table, text, platform::WorkDir{root}, [&out](std::string_view m) { out.messages += m; },
-      &out.err, workers);
+      published, &err, workers);
+  out.err = err.message + "|" + err.reason;
   for (const roster::PlayerRecord& p : table.records) {
     std::string r = p.display_name + (p.invalidated ? " invalidated" : "");
     for (const roster::DifficultyBlock& block : p.difficulty) {
@@ -242,9 +314,9 @@ IntakeOutcome take_in(const std::string& root, roster::PlayerTable table, int wo
 }
 
 // Random communities of every kind of player (good pages, pages short of a stage, players without
-// a page or without an address, moderators marking anyone), some with a fatal stop at a random
-// player: a saved file that cannot be read or one that cannot be replaced. Several workers must
-// leave exactly what one leaves.
+// a page or without an address, new players without either, moderators marking anyone), some with
+// a fatal stop at a random player: a saved file that cannot be read or one that cannot be
+// replaced. Several workers must leave exactly what one leaves.
 TEST(TakeInPlayers, WorkersAgreeWithOneOnGeneratedCommunities) {
   std::mt19937 rng(2024);
   const platform::TestDir test_dir;
@@ -254,6 +326,7 @@ TEST(TakeInPlayers, WorkersAgreeWithOneOnGeneratedCommunities) {
     const int fatal = rng() % 3 ? static_cast<int>(rng() % n) : -1;
     roster::PlayerTable table;
     std::map<std::string, std::string> files;  // name in lc/ -> content; "" for a folder
+    std::vector<std::string> published;
     for (int i = 0; i < n; ++i) {
       roster::PlayerRecord p;
       p.page_id = "p" + std::to_string(i);
@@ -261,6 +334,11 @@ TEST(TakeInPlayers, WorkersAgreeWithOneOnGeneratedCommunities) {
       p.page_url = "http://x/";
       const unsigned kind = rng() % 10;
       const std::string page = p.page_id + ".htm", saved = p.page_id + ".bak";
+      if (i != fatal && kind == 8 && rng() % 2) {
+        table.records.push_back(p);  // new: neither page nor saved file, and never published
+        continue;
+      }
+      published.push_back(p.page_id);
       if (i == fatal) {
         if (rng() % 2) {
           files[page] = good_page(40 + i);
@@ -297,7 +375,8 @@ TEST(TakeInPlayers, WorkersAgreeWithOneOnGeneratedCommunities) {
           platform::write_file(root + "/lc/" + name, content);
         }
       }
-      outcomes.push_back(take_in(root, table, workers));
+      outcomes.push_back(take_in(
+          root, table, PublishedPlayers(PublishedPlayers::Source::kRead, published), workers));
     }
     const IntakeOutcome &one = outcomes[0], &many = outcomes[1];
     ASSERT_EQ(one.ok, fatal < 0) << "round " << round << ": " << one.err;
@@ -321,9 +400,10 @@ TEST(TakeInPlayers, ExampleCommunity) {
   ASSERT_TRUE(roster::read_roster(dir, &table, &err)) << err;
   PageText text;
   std::string messages;
+  platform::FatalError stop;
   ASSERT_TRUE(take_in_players(
-      table, text, dir, [&](std::string_view m) { messages += m; }, &err))
-      << err;
+      table, text, dir, [&](std::string_view m) { messages += m; }, PublishedPlayers(), &stop))
+      << stop.message;
   EXPECT_EQ(messages,
             "FAILED Jonas Wade\n"
             "Error reading stage 'Frigate' from Tomas.\n"

@@ -28,6 +28,7 @@ struct Finding {
     kDoubt,     // the reading is taken but a person would doubt it
     kMark,      // a moderator's mark, and whom it voids
     kNearMiss,  // a comment that reads as a mark to a person but is none, or names nobody
+    kNew,       // a player new to the site without saved times: the run gives them none
   };
   Kind kind = Kind::kDoubt;
   std::string file;  // relative to the working directory, as lc/ID.htm

@@ -214,6 +214,7 @@ TEST(ScanPage, AgreesWithTheLiteralRulesOnRandomPages) {
     for (char& c : run) c = "aZ 9\t"[rng() % 5];
     return run;
   };
+  PageText prefix;
   for (int round = 0; round < 20000; ++round) {
     std::string source;
     int n = static_cast<int>(rng() % 40);
@@ -239,7 +240,6 @@ TEST(ScanPage, AgreesWithTheLiteralRulesOnRandomPages) {
                            << source;
     }
     if (cap == roster::kPageTextCapacity) {
-      PageText prefix;
       scan_page_prefix(source, prefix);
       ASSERT_EQ(prefix.view(), literal_scan(source, cap, true)) << source;
     }

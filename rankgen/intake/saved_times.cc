@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
@@ -86,13 +87,16 @@ bool saved_file_holds(const roster::PlayerRecord& player, const platform::WorkDi
 
 bool replace_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                         const SavedTimesText& text, std::string* err,
-                        platform::OldVersionRemover* remover) {
+                        platform::OldVersionRemover* remover, std::string* reason) {
+  const std::string path = backup_name(player, dir);
   platform::AtomicWriter out;
-  if (out.open(backup_name(player, dir))) {
+  std::string why;
+  if (out.open(path, platform::LineEnd::kPlatform, 0666, &why)) {
     out.write(text.view());
-    if (out.commit(nullptr, remover)) return true;
+    if (out.commit(&why, remover)) return true;
   }
   if (err) *err = "ERROR BACKING UP " + player.display_name;
+  if (reason) *reason = platform::saved_times_name(player.page_id) + ": " + why;
   return false;
 }
 
@@ -122,18 +126,36 @@ void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player
 }
 
 bool load_saved_times(roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err,
-                      const roster::MinimumTimes& minimum) {
+                      const roster::MinimumTimes& minimum, std::string* reason) {
   platform::TextReader reader;
-  bool ok = reader.open(backup_name(player, dir));
+  std::string why;
+  bool ok = reader.open(backup_name(player, dir), &why);
   if (ok) {
     roster::PlayerRecord read = player;
     read_saved_times(reader, read, minimum);
     // A read error cuts the file short; the times are then not trusted at all.
     ok = !reader.failed();
     if (ok) player.difficulty = read.difficulty;
+    why = platform::kReadError;
   }
-  if (!ok && err) *err = "ERROR READING BACKUP FOR " + player.display_name + ".";
-  return ok;
+  if (ok) return true;
+  if (err) *err = "ERROR READING BACKUP FOR " + player.display_name + ".";
+  if (reason) *reason = platform::saved_times_name(player.page_id) + ": " + why;
+  return false;
+}
+
+bool saved_file_absent(const roster::PlayerRecord& player, const platform::WorkDir& dir) {
+  std::error_code ec;
+  const std::filesystem::file_status st =
+      std::filesystem::symlink_status(std::filesystem::path(backup_name(player, dir)), ec);
+  return st.type() == std::filesystem::file_type::not_found;
+}
+
+std::string new_player_message(std::string_view display_name) {
+  std::string text = "NEW PLAYER ";
+  text += display_name;
+  text += " HAS NO SAVED TIMES YET.";
+  return text;
 }
 
 bool read_minimum_times(const platform::WorkDir& dir, roster::MinimumTimes* out, std::string* err) {

@@ -41,19 +41,31 @@ class SavedTimesText {
 
 /// save_times in its two steps, for a caller that checks files on other threads: whether the
 /// player's saved file already holds exactly `text` (it only reads), and replacing it with
-/// `text` (false, with *err as save_times sets it, when that fails). With `remover`, the file
-/// replaced is exchanged with the new one and freed on the remover's threads.
+/// `text` (false, with *err as save_times sets it, when that fails; *reason, when given, then
+/// holds the file and the system's reason, as "lc/ID.bak: No space left on device"). With
+/// `remover`, the file replaced is exchanged with the new one and freed on the remover's threads.
 bool saved_file_holds(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                       const SavedTimesText& text);
 bool replace_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                         const SavedTimesText& text, std::string* err,
-                        platform::OldVersionRemover* remover = nullptr);
+                        platform::OldVersionRemover* remover = nullptr,
+                        std::string* reason = nullptr);
 
 /// Reads `dir`/lc/ID.bak into the player's sixty stage times and sets the three totals. False
 /// when the file cannot be opened or read; *err then holds "ERROR READING BACKUP FOR " with the
-/// display name and a "." (no line feed), and the record is unchanged.
+/// display name and a "." (no line feed), *reason (when given) the file and the system's reason,
+/// as "lc/ID.bak: No such file or directory", and the record is unchanged.
 bool load_saved_times(roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err,
-                      const roster::MinimumTimes& minimum = roster::kNoMinimumTimes);
+                      const roster::MinimumTimes& minimum = roster::kNoMinimumTimes,
+                      std::string* reason = nullptr);
+
+/// True when nothing at all stands at `dir`/lc/ID.bak (not a file, a folder or a link), so that
+/// the player has never had saved times there; false also when that cannot be told.
+bool saved_file_absent(const roster::PlayerRecord& player, const platform::WorkDir& dir);
+
+/// The message for a player the site never showed who has neither a page that reads nor saved
+/// times: "NEW PLAYER name HAS NO SAVED TIMES YET." (no line feed).
+std::string new_player_message(std::string_view display_name);
 
 /// The reading rules of load_saved_times on what `reader` yields (the saved file, or a text in
 /// memory for tests and fuzzing). Each time read replaces the stage time; a time below its entry

@@ -15,6 +15,7 @@
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_text.h"
+#include "rankgen/intake/published_players.h"
 #include "rankgen/intake/saved_times.h"
 #include "rankgen/run/site_links.h"
 #include "rankgen/run/site_steps.h"
@@ -25,9 +26,9 @@ namespace rankgen {
 namespace {
 
 // Indexed by Finding::Kind; the order must follow the enum.
-constexpr std::string_view kKindWords[] = {"FAILED", "UNUSED", "STOP",
-                                           "DOUBT",  "MARK",   "NEAR-MISS"};
-static_assert(std::size(kKindWords) == static_cast<std::size_t>(Finding::Kind::kNearMiss) + 1,
+constexpr std::string_view kKindWords[] = {"FAILED", "UNUSED",    "STOP", "DOUBT",
+                                           "MARK",   "NEAR-MISS", "NEW"};
+static_assert(std::size(kKindWords) == static_cast<std::size_t>(Finding::Kind::kNew) + 1,
               "one word per kind of finding");
 
 // The one place that writes a check line: "KIND name: file[:line]: text".
@@ -119,6 +120,7 @@ class Check {
   // The intake of a run, player by player in table order, without saving: every page checked,
   // the saved times read where the run would read them.
   void take_in(roster::PlayerTable& table) {
+    published_ = read_published_players(options_.dir);
     PageText text;
     // As in the run, a saved file that holds the page's times already is left alone, as long as
     // lc/ could take a new one.
@@ -161,6 +163,16 @@ class Check {
       return true;
     }
     const std::string saved = platform::saved_times_name(player.page_id);
+    if (published_.is_new(player.page_id) && saved_file_absent(player, options_.dir)) {
+      report(Finding{Finding::Kind::kNew, saved, 0,
+                     "a player the site never showed (not in html/standings.json) and no saved "
+                     "times: the run says \"" +
+                         new_player_message(player.display_name) +
+                         "\", gives no time on every stage and writes the file with them"},
+             player.display_name);
+      roster::give_no_times(player);
+      return false;
+    }
     std::string why = roster::has_page_url(player) ? "the page does not read"
                                                    : "the player has no page address (---)";
     why += " and there are no saved times to stand in: the run stops here with \"" + err +
@@ -263,6 +275,7 @@ class Check {
 
   const RunOptions& options_;
   std::vector<IntakeOutcome> outcomes_;
+  PublishedPlayers published_;
   bool failed_ = false;
   bool page_dir_named_ = false;
   roster::MinimumTimes minimum_ = roster::kNoMinimumTimes;

@@ -113,7 +113,7 @@ TEST_F(CheckTest, TheExampleCommunityShowsWhatItPlants) {
 
 // A small community that a run takes without a word: the example templates, two players with
 // good pages and saved times that hold the pages' times (Bea a moderator), and Cal without a
-// page, with saved times.
+// page, with saved times; the site has shown all three.
 class BrokenCommunityTest : public CheckTest {
  protected:
   void SetUp() override {
@@ -129,6 +129,9 @@ class BrokenCommunityTest : public CheckTest {
     }
     write_page("ann", page());
     write_page("bea", page());
+    std::filesystem::create_directory(path("html"));
+    platform::write_file(path(platform::standings_json_name()),
+                         R"({"players":[{"page_id":"ann"},{"page_id":"bea"},{"page_id":"cal"}]})");
   }
   void write_page(const std::string& id, const std::string& text) {
     platform::write_file(path(platform::player_page_name(id)), text);
@@ -287,6 +290,26 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
         "to stand in: the run stops here with \"ERROR READING BACKUP FOR Cal.\"; create "
         "lc/cal.bak (twenty lines such as \" 1. 53 61 1200\")"},
        1},
+      {"a new player without page or saved times",
+       [&] {
+         std::string roster = platform::read_file(path("roster.txt"));
+         roster.insert(roster.rfind("-1\n"), "dan\nDan\nD\n#FFFFFF\nhttp://d/\n???\n\n\n");
+         platform::write_file(path("roster.txt"), roster);
+       },
+       {"FAILED Dan: lc/dan.htm: the page does not exist",
+        "NEW Dan: lc/dan.bak: a player the site never showed (not in html/standings.json) and no "
+        "saved times: the run says \"NEW PLAYER Dan HAS NO SAVED TIMES YET.\", gives no time on "
+        "every stage and writes the file with them"},
+       1},
+      {"the published standings unreadable",
+       [&] {
+         platform::write_file(path(platform::standings_json_name()), "{");
+         std::filesystem::remove(path("lc/cal.bak"));
+       },
+       {"STOP Cal: lc/cal.bak: the player has no page address (---) and there are no saved times "
+        "to stand in: the run stops here with \"ERROR READING BACKUP FOR Cal.\"; create "
+        "lc/cal.bak (twenty lines such as \" 1. 53 61 1200\")"},
+       1},
       {"a stage row missing",
        [&] { write_page("ann", page(7, "DROP")); },
        {"FAILED Ann: lc/ann.htm:9: stage 'Surface 2' not found: the reading stopped after "
@@ -343,7 +366,10 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
         "every entry is eight lines"},
        1},
       {"html a file",
-       [&] { platform::write_file(path("html"), "x"); },
+       [&] {
+         std::filesystem::remove_all(path("html"));
+         platform::write_file(path("html"), "x");
+       },
        {"STOP: Cannot create directory html: Not a directory"},
        1},
       {"a saved times file that is a folder",
@@ -468,10 +494,11 @@ TEST_F(BrokenCommunityTest, EveryProblemIsNamedOnceAndTheRunAgrees) {
        },
        {"DOUBT Bea: roster.txt:12: entry 2 (from line 9): the colour line reads "
         "\"http://example.org/bea\", which is no colour; a line missing or extra before it?",
+        // The shifted lines give a page id the site never showed: a new player to the run.
         "FAILED C: lc/Cy.htm: the page does not exist",
-        "STOP C: lc/Cy.bak: the page does not read and there are no saved times to stand in: "
-        "the run stops here with \"ERROR READING BACKUP FOR C.\"; create lc/Cy.bak (twenty "
-        "lines such as \" 1. 53 61 1200\")"},
+        "NEW C: lc/Cy.bak: a player the site never showed (not in html/standings.json) and no "
+        "saved times: the run says \"NEW PLAYER C HAS NO SAVED TIMES YET.\", gives no time on "
+        "every stage and writes the file with them"},
        1},
       // The run names the first; the check names them all.
       {"several roster faults",

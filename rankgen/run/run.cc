@@ -8,6 +8,7 @@
 #include "rankgen/changes/run_commit.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
+#include "rankgen/intake/published_players.h"
 #include "rankgen/intake/saved_times.h"
 #include "rankgen/run/site_steps.h"
 #include "rankgen/run/static_files.h"
@@ -18,6 +19,23 @@ namespace {
 
 int fatal(const RunOptions& options, std::string_view message) {
   return platform::send_fatal(options.messages, message);
+}
+
+int fatal(const RunOptions& options, const platform::FatalError& stop) {
+  return platform::send_fatal(options.messages, options.reasons, stop);
+}
+
+// A roster fault names its entry but not where the file holds it; the reason does, so that the
+// operator finds the line (a fault that stops the roster before any line has its reason in the
+// message already).
+platform::FatalError roster_stop(const roster::RosterFault& fault) {
+  platform::FatalError stop{fault.message, {}};
+  if (fault.line > 0) {
+    stop.reason = std::string(platform::kRosterFile) + ":" + std::to_string(fault.line) + ": " +
+                  (fault.detail.empty() ? "the first line of the entry at fault (its page id)"
+                                        : fault.detail);
+  }
+  return stop;
 }
 
 std::string seconds_text(std::chrono::milliseconds wait) {
@@ -53,7 +71,8 @@ bool lock_folder(const RunOptions& options, platform::RunLock& lock, std::string
 int run_rankgen(const RunOptions& options) {
   roster::PlayerTable table;
   std::string err;
-  if (!roster::read_roster(options.dir, &table, &err)) return fatal(options, err);
+  roster::RosterFault fault;
+  if (!roster::read_roster(options.dir, &table, &fault)) return fatal(options, roster_stop(fault));
   platform::RunLock lock;
   if (!lock_folder(options, lock, &err)) return fatal(options, err);
   // The community's shortest times, handed to the intake; 1 second everywhere without the file.
@@ -79,14 +98,18 @@ int run_rankgen(const RunOptions& options) {
     return fatal(options, err);
   }
 
+  // Read before the intake, which may replace nothing of it, and read once: the players the site
+  // showed, so that only a player it never showed may go without saved times.
+  const PublishedPlayers published = read_published_players(options.dir);
   // Files are put in place by exchange with their old versions, which this frees on threads of
   // its own while the run goes on; the run ends once they are gone.
   platform::OldVersionRemover old_versions;
   PageText page_text;
   std::vector<IntakeOutcome> outcomes;
-  if (!take_in_players(table, page_text, options.dir, options.messages, &err, 0, &outcomes, minimum,
-                       &old_versions)) {
-    return fatal(options, err);
+  platform::FatalError stop;
+  if (!take_in_players(table, page_text, options.dir, options.messages, published, &stop, 0,
+                       &outcomes, minimum, &old_versions)) {
+    return fatal(options, stop);
   }
   apply_state(base, table, outcomes);
 

@@ -16,6 +16,9 @@ namespace rankgen {
 struct RunOptions {
   platform::WorkDir dir;
   platform::MessageSink messages;
+  /// Where the reason behind a fatal message goes (the file and the system's reason), one line
+  /// after it; standard error in the program. Unset, reasons are not told.
+  platform::MessageSink reasons;
   /// The time of the pages' date stamps, read once per page.
   LocalClock clock = system_local_clock();
   /// How long a run waits for another run in the same folder to end before it gives up.

@@ -38,6 +38,7 @@ class RunTest : public ::testing::Test {
     RunOptions options;
     options.dir = dir_;
     options.messages = [this](std::string_view text) { messages_ += text; };
+    options.reasons = [this](std::string_view text) { reasons_ += text; };
     options.lock_wait = lock_wait;
     return run_rankgen(options);
   }
@@ -51,30 +52,41 @@ class RunTest : public ::testing::Test {
   const platform::TestDir test_dir_;
   platform::WorkDir dir_;
   std::string messages_;
+  std::string reasons_;
 };
 
+// Standard output keeps the message alone; standard error says where in the roster it is.
 TEST_F(RunTest, RosterFaultsStopBeforeAnythingIsWritten) {
   struct Case {
-    std::string roster, message;
+    std::string roster, message, reason;
   };
   const Case cases[] = {
-      {"\n", "Error in roster.txt\n"},
-      {"p1\nA\n\n\n\n\n\n\n\nB\n", "Error in roster.txt\n"},
+      {"\n", "Error in roster.txt\n",
+       "roster.txt:1: line 1 is blank where entry 1's page id belongs: every entry is eight "
+       "lines\n"},
+      {"p1\nA\n\n\n\n\n\n\n\nB\n", "Error in roster.txt\n",
+       "roster.txt:9: line 9 is blank where entry 2's page id belongs: every entry is eight "
+       "lines\n"},
       // One page id for two players would give the later one the earlier one's times.
       {"p1\nAda\n\n\n---\n\n\n\np2\nBo\n\n\n---\n\n\n\np1\nCy\n\n\n---\n\n\n\n",
-       "Error in roster.txt: entries 1 (\"Ada\") and 3 (\"Cy\") have the same page id \"p1\"\n"},
+       "Error in roster.txt: entries 1 (\"Ada\") and 3 (\"Cy\") have the same page id \"p1\"\n",
+       "roster.txt:17: the first line of the entry at fault (its page id)\n"},
   };
   for (const Case& c : cases) {
     write("roster.txt", c.roster);
     messages_.clear();
+    reasons_.clear();
     EXPECT_EQ(run(), 1) << c.roster;
     EXPECT_EQ(messages_, c.message) << c.roster;
+    EXPECT_EQ(reasons_, c.reason) << c.roster;
     EXPECT_FALSE(exists(dir_.path("html"))) << c.roster;
   }
   std::filesystem::remove(dir_.path("roster.txt"));
   messages_.clear();
+  reasons_.clear();
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(messages_.rfind("Cannot read roster.txt: ", 0), 0u) << messages_;
+  EXPECT_EQ(reasons_, "");  // the message gives the reason already
 }
 
 // A second run in the folder would find the changes of the first again; it waits for the first
