@@ -48,6 +48,40 @@ def published_ids(work):
     return [p["page_id"] for p in json.loads(read(work, "html/standings.json"))["players"]]
 
 
+def sanitized(build):
+    """Whether the build at `build` has the address and undefined-behaviour sanitizers."""
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        return "RANKGEN_SANITIZE:BOOL=ON" in f.read()
+
+
+def check_handle_limits(rankgen, source, tmp, expect, faults):
+    """Too few file handles, on a larger community whose pages all changed, so that saved times
+    are written while the workers hold pages open: each limit lets the run finish or stops it
+    with a fatal message; every stop at a player has its reason on standard error."""
+    base = os.path.join(tmp, "handles")
+    community.copy_examples(source, base)
+    community.add_players(base, 300, seed=1)
+    code, out, err = run(rankgen, base)
+    expect("larger community: first run", (code, err), (0, ""))
+    rng = random.Random(5)
+    for i in range(300):
+        with open(os.path.join(base, "lc", "gen%04d.htm" % i), "w") as f:
+            f.write(community.times_page(rng, 0))
+    told = 0
+    for handles in range(4, 24):
+        work = os.path.join(tmp, "limited")
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.copytree(base, work)
+        code, out, err = run(rankgen, work, open_files=handles)
+        last = out.splitlines()[-1] if out else ""
+        if last.startswith(("ERROR READING BACKUP FOR ", "ERROR BACKING UP ")):
+            told += 1
+            if not re.fullmatch(r"lc/[^\n]+\.bak: Too many open files\n", err):
+                faults.append("%d handles: %r has the reason %r" % (handles, last, err))
+    if told == 0:
+        faults.append("no limit of file handles stopped the run at a player")
+
+
 def main():
     build, source = sys.argv[1], sys.argv[2]
     rankgen = os.path.join(build, "rankgen", "rankgen")
@@ -99,31 +133,12 @@ def main():
         expect("published player: no saved times made",
                os.path.exists(os.path.join(work, "lc", "newbie.bak")), False)
 
-        # Too few file handles, on a larger community whose pages all changed, so that saved times
-        # are written while the workers hold pages open: each limit lets the run finish or stops
-        # it with a fatal message; every stop at a player has its reason on standard error.
-        base = os.path.join(tmp, "handles")
-        community.copy_examples(source, base)
-        community.add_players(base, 300, seed=1)
-        code, out, err = run(rankgen, base)
-        expect("larger community: first run", (code, err), (0, ""))
-        rng = random.Random(5)
-        for i in range(300):
-            with open(os.path.join(base, "lc", "gen%04d.htm" % i), "w") as f:
-                f.write(community.times_page(rng, 0))
-        told = 0
-        for handles in range(4, 24):
-            work = os.path.join(tmp, "limited")
-            shutil.rmtree(work, ignore_errors=True)
-            shutil.copytree(base, work)
-            code, out, err = run(rankgen, work, open_files=handles)
-            last = out.splitlines()[-1] if out else ""
-            if last.startswith(("ERROR READING BACKUP FOR ", "ERROR BACKING UP ")):
-                told += 1
-                if not re.fullmatch(r"lc/[^\n]+\.bak: Too many open files\n", err):
-                    faults.append("%d handles: %r has the reason %r" % (handles, last, err))
-        if told == 0:
-            faults.append("no limit of file handles stopped the run at a player")
+        # Not in a sanitizer build: the sanitizers' own check that memory can be read opens a
+        # pipe, which these limits refuse, and it then reports faults that are not there.
+        if sanitized(build):
+            print("file handle limits: left to the plain build (the sanitizers need handles)")
+        else:
+            check_handle_limits(rankgen, source, tmp, expect, faults)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     if faults:
