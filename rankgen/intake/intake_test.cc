@@ -236,7 +236,9 @@ TEST_F(TakeInPlayersTest, MissingSavedTimesStopTheRunUnlessThePlayerIsNew) {
        file + ": No such file or directory"},
       {"standings unreadable", PublishedPlayers(Source::kUnreadable, {}), false,
        file + ": No such file or directory"},
-      {"new, but a folder stands there", PublishedPlayers(), true, file + ": Is a directory"},
+      // Windows refuses to open a folder as a file with "Permission denied".
+      {"new, but a folder stands there", PublishedPlayers(), true,
+       file + (platform::kIsWindows ? ": Permission denied" : ": Is a directory")},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(root_ + "/lc/bert.bak");

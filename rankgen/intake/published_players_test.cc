@@ -84,10 +84,12 @@ TEST(ReadPublishedPlayers, NoFileUnreadableOrRead) {
   platform::write_file(path, "{\"players\":\r\n[{\"page_id\":\"Anna\"},{\"page_id\":\"bo\"}]}\r\n");
   const PublishedPlayers published = read_published_players(dir);
   EXPECT_EQ(published.source(), Source::kRead);
-  EXPECT_FALSE(published.is_new("Anna"));
-  EXPECT_FALSE(published.is_new("bo"));
-  EXPECT_TRUE(published.is_new("anna"));
-  EXPECT_TRUE(published.is_new("Bo"));
+  // Where file names keep case, as on POSIX, ids are compared byte for byte.
+  const platform::FileNameRules posix = platform::kPosixFileNames;
+  EXPECT_FALSE(published.is_new("Anna", posix));
+  EXPECT_FALSE(published.is_new("bo", posix));
+  EXPECT_TRUE(published.is_new("anna", posix));
+  EXPECT_TRUE(published.is_new("Bo", posix));
   // Where file names ignore case, "anna" names Anna's files.
   platform::FileNameRules windows;
   windows.ignores_case = true;
