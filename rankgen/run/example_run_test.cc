@@ -1,5 +1,7 @@
 // Whole runs on a copy of the example community whose templates are broken after a complete run:
 // the site is published as a whole or not at all.
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "rankgen/run/run.h"
@@ -9,6 +11,24 @@ namespace rankgen {
 namespace {
 
 class PublishedWholeTest : public ExampleCommunityTest {};
+
+// The static folder is published byte for byte; a published copy that holds its bytes already is
+// left alone (its old write time stays), and one whose source changed is replaced.
+TEST_F(PublishedWholeTest, StaticFilesAreCopiedAndAnUnchangedOneIsLeftAlone) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(run_rankgen(options()), 0) << messages_;
+  const std::string css = path("html/static/site.css");
+  const std::string js = path("html/static/site.js");
+  ASSERT_EQ(platform::read_file(css), platform::read_file(path("static/site.css")));
+  const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  fs::last_write_time(css, long_ago);
+  fs::last_write_time(js, long_ago);
+  platform::write_file(path("static/site.js"), "// changed\n");
+  ASSERT_EQ(run_rankgen(options(/*later=*/true)), 0) << messages_;
+  EXPECT_EQ(fs::last_write_time(css), long_ago);
+  EXPECT_EQ(platform::read_file(js), "// changed\n");
+  EXPECT_NE(fs::last_write_time(js), long_ago);
+}
 
 TEST_F(PublishedWholeTest, ARunThatStopsOnAnyPageLeavesEveryPageAsItWas) {
   ASSERT_EQ(run_rankgen(options()), 0) << messages_;

@@ -39,7 +39,6 @@ bool publish_static_files(const platform::WorkDir& dir, platform::AtomicBatch& b
     return false;
   }
   std::string bytes;
-  std::string published;
   for (const std::string& name : file_names_in(source)) {
     const std::string from = platform::join_path(kStaticDir, name);
     if (!platform::read_file_bytes(dir.path(from), &bytes, &why)) {
@@ -47,9 +46,9 @@ bool publish_static_files(const platform::WorkDir& dir, platform::AtomicBatch& b
       return false;
     }
     const std::string to = platform::join_path(published_dir, name);
-    if (platform::read_file_bytes(dir.path(to), &published, &why) && published == bytes) continue;
+    // A published copy that already holds these bytes stays as it is, as an unchanged page does.
     platform::AtomicWriter out;
-    if (!batch.open(out, dir.path(to), platform::LineEnd::kAsWritten, 0666, &why)) {
+    if (!batch.open_unless_same(out, dir.path(to), platform::LineEnd::kAsWritten, 0666, &why)) {
       *err = platform::cannot("create", to, why);
       return false;
     }
