@@ -20,9 +20,10 @@ TEST_F(PublishedWholeTest, StaticFilesAreCopiedAndAnUnchangedOneIsLeftAlone) {
   const std::string css = path("html/static/site.css");
   const std::string js = path("html/static/site.js");
   ASSERT_EQ(platform::read_file(css), platform::read_file(path("static/site.css")));
-  const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(48);
-  fs::last_write_time(css, long_ago);
-  fs::last_write_time(js, long_ago);
+  fs::last_write_time(css, fs::file_time_type::clock::now() - std::chrono::hours(48));
+  fs::last_write_time(js, fs::last_write_time(css));
+  // Read back: a file system keeps write times only to its own precision (whole seconds on some).
+  const fs::file_time_type long_ago = fs::last_write_time(css);
   platform::write_file(path("static/site.js"), "// changed\n");
   ASSERT_EQ(run_rankgen(options(/*later=*/true)), 0) << messages_;
   EXPECT_EQ(fs::last_write_time(css), long_ago);
