@@ -68,9 +68,9 @@ PageCheck check_page(roster::PlayerTable& table, int index, const PageSource& so
 /// REQUIRES: offset < the length of the text that scanning `source` yields.
 int source_line_of(std::string_view source, std::size_t offset, PageText& scratch);
 
-/// `text` quoted for a finding: bytes outside printable ASCII as \xNN, cut after `longest`
-/// characters with "...".
-std::string quote(std::string_view text, std::size_t longest = 60);
+/// How many bytes of outside text (a page's row, a link) a finding quotes before it cuts them
+/// with "..." (platform::quoted).
+inline constexpr std::size_t kLongestFindingQuote = 60;
 
 }  // namespace rankgen
 
