@@ -154,9 +154,6 @@ std::vector<MarkReading> read_marks(platform::TextReader& reader, const roster::
   return marks;
 }
 
-namespace {
-
-// Every player named in a mark goes into *marked, in the order of the marks.
 void find_invalid_marks_from(platform::TextReader& reader, const roster::PlayerTable& table,
                              PageText& scratch, std::vector<int>* marked) {
   visit_tags(reader, scratch, [&](std::string_view tag, std::size_t) {
@@ -166,27 +163,11 @@ void find_invalid_marks_from(platform::TextReader& reader, const roster::PlayerT
   });
 }
 
-}  // namespace
-
 void find_invalid_marks(const roster::PlayerTable& table, int moderator,
                         const platform::WorkDir& dir, PageText& scratch, std::vector<int>* marked) {
   platform::TextReader reader;
   if (!reader.open(dir.path(platform::player_page_name(table[moderator].page_id)))) return;
   find_invalid_marks_from(reader, table, scratch, marked);
-}
-
-void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable& table,
-                              PageText& scratch) {
-  std::vector<int> marked;
-  find_invalid_marks_from(reader, table, scratch, &marked);
-  for (int i : marked) table[i].invalidated = 1;
-}
-
-void apply_invalid_marks(roster::PlayerTable& table, int moderator, const platform::WorkDir& dir,
-                         PageText& scratch) {
-  std::vector<int> marked;
-  find_invalid_marks(table, moderator, dir, scratch, &marked);
-  for (int i : marked) table[i].invalidated = 1;
 }
 
 }  // namespace rankgen

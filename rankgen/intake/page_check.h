@@ -53,7 +53,7 @@ struct PageCheck {
 };
 
 /// Checks the page `source` of player `index` as the run reads it: fills the player's times as
-/// read_page_times does and, when the page reads well and the player is a moderator, sets
+/// the intake reads them and, when the page reads well and the player is a moderator, sets
 /// `invalidated` on the players its marks void, as the run does. `text` is the page buffer.
 /// An empty address that makes the missing page a failure is named with its line in roster.txt
 /// (from the player's roster_line, when it has one). A time below its entry of `minimum` counts
