@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/text_reader.h"
-#include "rankgen/changes/changes_page.h"
 #include "rankgen/changes/feed.h"
+#include "rankgen/pages/changes_page.h"
 
 namespace rankgen {
 namespace {
