@@ -11,13 +11,13 @@
 #include "platform/ascii_text.h"
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
-#include "rankgen/changes/record_changes.h"
 #include "rankgen/changes/run_commit.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/published_players.h"
 #include "rankgen/intake/saved_times.h"
+#include "rankgen/run/record_changes.h"
 #include "rankgen/run/site_links.h"
 #include "rankgen/run/site_steps.h"
 #include "roster/roster_doubts.h"
@@ -70,7 +70,8 @@ class Check {
     // before the intake are only foreseen.
     read_changes_base_unlocked(options_.dir, options_.messages, &base_);
     if (!complete_last_commit(options_.dir, base_, &err, true)) stop(err);
-    if (!base_.have_state && !write_first_state(options_.dir, table, base_, &err, true)) {
+    if (!base_.have_state &&
+        !write_first_state(options_.dir, saved_players(options_.dir, table), base_, &err, true)) {
       stop(err);
     }
     take_in(table);

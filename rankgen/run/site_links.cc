@@ -6,8 +6,8 @@
 
 #include "platform/ascii_text.h"
 #include "platform/text_reader.h"
-#include "rankgen/changes/changes_page.h"
 #include "rankgen/changes/feed.h"
+#include "rankgen/pages/changes_page.h"
 
 namespace rankgen {
 namespace {
