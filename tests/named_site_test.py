@@ -24,6 +24,7 @@ NO_HTTP = ("is no http or https address of a folder, such as \"https://example.o
 # it, the run's message when it stops, the feed's title and author, the start of every link).
 CASES = [
     ("absent", None, [], None, "Changes", "rankgen", ""),
+    ("commented, as rankgen --init writes it", "INIT", [], None, "Changes", "rankgen", ""),
     ("named, with an address",
      b"\xef\xbb\xbf# ours\r\nname = Ren\xc3\xa9 & <Co>\r\n\r\naddress = https://example.org/rank/\r\n",
      [], None, "Ren\u00e9 & <Co>", "Ren\u00e9 & <Co>", "https://example.org/rank/"),
@@ -79,6 +80,8 @@ def check_case(rankgen, src, tmp, case, site, want_check, stop, title, author, p
     path = os.path.join(work, "site.txt")
     if site == "FOLDER":
         os.mkdir(path)
+    elif site == "INIT":
+        shutil.copy(os.path.join(src, "examples", "start", "site.txt"), path)
     elif site is not None:
         with open(path, "wb") as f:
             f.write(site)
