@@ -1,32 +1,39 @@
 #!/usr/bin/env bash
 # The performance benchmark: builds rankgen, the scanner benchmark and the helpers in release
-# mode, writes the two synthetic communities (1000 players, 200 KB pages: one of long flowing
-# pages, one laid out in tables) outside the source tree once, and reports for each the run's
-# median wall time warm, on 2 cores and cold, its ratio to reading the pages once, the run in
-# which every saved times file changed against the floor program, peak memory, the warm run with
-# the example's player pages against it without, then the scanner's throughput on a page of each.
-# Usage: bench/run.sh [COMMUNITY_ROOT]
+# mode, writes two synthetic communities laid out in tables (1000 players, 200 KB pages: the
+# bench's own, seed 1, and an unseen one of the same kind, seed $UNSEEN_SEED, default 2) outside
+# the source tree once, runs every case of run_bench.py on both (the steady run against the
+# parallel read of its pages, on 2 cores against cat, with player pages against without, every
+# saved file changed against the floor program, cold, --check, peak memory) and prints the table
+# of ratios against targets; then the scanner's throughput on a page of each.
+# Usage: bench/run.sh [COMMUNITY_ROOT]   (RUNS=N sets the alternating runs of each case)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-${TMPDIR:-/tmp}}
 build=${BUILD_DIR:-$top/build-bench}
+unseen_seed=${UNSEEN_SEED:-2}
 "$top/scripts/ensure-packages.sh" cmake g++ ninja-build libbenchmark-dev libgtest-dev python3 time
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRANKGEN_BENCH=ON \
   -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build"
-# Each community is written again whenever the generator changed since it was written.
-stamp=$(sha256sum "$top/bench/make_community.py" | cut -d' ' -f1)
+generator=$(sha256sum "$top/bench/make_community.py" | cut -d' ' -f1)
+communities=()
 pages=()
-for layout in flow tables; do
-  community=$root/rankgen-bench-$layout
+for spec in tables:1 unseen:$unseen_seed; do
+  name=${spec%%:*}
+  seed=${spec##*:}
+  community=$root/rankgen-bench-$name
+  # Each community is written again whenever the generator or its seed changed since.
+  stamp="$generator tables $seed"
   if [ ! -f "$community/roster.txt" ] || [ "$(cat "$community/.generator" 2>/dev/null)" != "$stamp" ]; then
     rm -rf "$community"
-    python3 "$top/bench/make_community.py" "$community" --layout "$layout"
+    python3 "$top/bench/make_community.py" "$community" --layout tables --seed "$seed"
     echo "$stamp" >"$community/.generator"
   fi
-  python3 "$top/bench/run_bench.py" "$build/rankgen/rankgen" "$community" \
-    --evict "$build/bench/evict" --floor "$build/bench/floor_writes" \
-    --player-templates "$top/examples"
+  communities+=("$community")
   pages+=("--page=$community/lc/p0000.htm")
 done
+python3 "$top/bench/run_bench.py" "$build/rankgen/rankgen" "${communities[@]}" \
+  --evict "$build/bench/evict" --floor "$build/bench/floor_writes" --runs "${RUNS:-9}" \
+  --templates "$top/examples"
 "$build/bench/intake_bench" --benchmark_min_time=1 "${pages[@]}"

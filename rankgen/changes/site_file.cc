@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ascii_text.h"
 #include "platform/messages.h"
 #include "platform/text_reader.h"
 #include "platform/utf8.h"
-#include "rankgen/intake/page_check.h"
 
 namespace rankgen {
 namespace {
@@ -19,14 +19,13 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-bool same_key(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (c != b[i]) return false;
-  }
-  return true;
+// REQUIRES: `lower_key` holds no upper-case letter.
+bool same_key(std::string_view text, std::string_view lower_key) {
+  return text.size() == lower_key.size() && platform::starts_with_ignoring_case(text, lower_key);
 }
+
+// Outside text in a message: one readable line, cut as the check cuts what it quotes.
+std::string quote(std::string_view text) { return platform::quoted(text, 60); }
 
 // Finds the first control character of `name` (C0, DEL or C1), read by the one rule that makes
 // it UTF-8. XML cannot hold most of them, and none belongs in a title.
@@ -66,9 +65,8 @@ class Parser {
     const std::size_t eq = content.find('=');
     const std::string_view key = trimmed(content.substr(0, eq));
     if (eq == std::string_view::npos || key.empty()) {
-      skip(number, "\"" + quote(content) +
-                       "\" is no setting: a line is \"key = value\", a comment begins with "
-                       "\"#\"");
+      skip(number, quote(content) +
+                       " is no setting: a line is \"key = value\", a comment begins with \"#\"");
       return;
     }
     const std::string_view value = trimmed(content.substr(eq + 1));
@@ -79,7 +77,7 @@ class Parser {
       if (given_again(number, "address", &address_line_)) return;
       take_address(number, value);
     } else {
-      skip(number, "unknown key \"" + quote(key) + "\": the keys are name and address");
+      skip(number, "unknown key " + quote(key) + ": the keys are name and address");
     }
   }
 
@@ -116,8 +114,8 @@ class Parser {
   }
   void take_address(int number, std::string_view value) {
     if (!is_folder_address(value)) {
-      return refuse(number, "the address \"" + quote(value) +
-                                "\" is no http or https address of a folder, such as "
+      return refuse(number, "the address " + quote(value) +
+                                " is no http or https address of a folder, such as "
                                 "\"https://example.org/ranking/\"");
     }
     while (value.ends_with('/')) value.remove_suffix(1);
