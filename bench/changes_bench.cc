@@ -11,6 +11,7 @@
 
 #include "platform/run_lock.h"
 #include "rankgen/changes/run_commit.h"
+#include "rankgen/run/record_changes.h"
 #include "roster/roster_reader.h"
 
 namespace {

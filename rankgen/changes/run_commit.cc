@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "platform/text_reader.h"
-#include "rankgen/intake/saved_times.h"
 
 namespace rankgen {
 namespace {
@@ -19,14 +18,6 @@ constexpr int kUnlockedTries = 50;
 
 bool is_record(ChangeKind kind) {
   return kind == ChangeKind::kRecord || kind == ChangeKind::kSharedRecord;
-}
-
-StageGrid grid_of(const std::array<roster::DifficultyBlock, roster::kDifficultyCount>& times) {
-  StageGrid grid;
-  for (int s = 0; s < roster::kStageCount; ++s) {
-    for (int d = 0; d < roster::kDifficultyCount; ++d) grid[s][d] = times[d].stage_time[s];
-  }
-  return grid;
 }
 
 // The lines of a state appended to a history (only the record lines, for the records), the oldest
@@ -207,58 +198,15 @@ bool complete_last_commit(const platform::WorkDir& dir, ChangesBase& base, std::
   return true;
 }
 
-bool write_first_state(const platform::WorkDir& dir, const roster::PlayerTable& table,
+bool write_first_state(const platform::WorkDir& dir, std::vector<PlayerBefore> players,
                        ChangesBase& base, std::string* err, bool dry_run) {
   RunState state;
   state.run = base.history.run;
-  state.players.reserve(table.records.size());
-  for (const roster::PlayerRecord& player : table.records) {
-    roster::PlayerRecord saved;
-    saved.page_id = player.page_id;
-    PlayerBefore p;
-    p.page_id = player.page_id;
-    p.has_times = load_saved_times(saved, dir, nullptr);
-    if (p.has_times) p.times = grid_of(saved.difficulty);
-    state.players.push_back(std::move(p));
-  }
+  state.players = std::move(players);
   if (!write_state_file(dir, dry_run, format_run_state(state), err)) return false;
   base.have_state = true;
   base.state = std::move(state);
   return true;
-}
-
-void apply_state(const ChangesBase& base, const roster::PlayerTable& table,
-                 std::vector<IntakeOutcome>& outcomes) {
-  if (!base.have_state) return;
-  const PlayerIndex index(base.state);
-  for (int i = 0; i < table.player_count(); ++i) {
-    IntakeOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
-    const PlayerBefore* before = index.find(table[i].page_id);
-    // A failed page keeps the times the last complete run left (its saved file may hold those of a
-    // stopped run, whose change then waits for the page's next good reading); the saved file of a
-    // player without a page is the operator's, and what it holds counts.
-    if (!outcome.read_well && (before == nullptr || !roster::has_page_url(table[i]))) continue;
-    outcome.had_saved_file = before != nullptr && before->has_times;
-    if (!outcome.had_saved_file) continue;
-    for (int s = 0; s < roster::kStageCount; ++s) {
-      for (int d = 0; d < roster::kDifficultyCount; ++d) {
-        outcome.saved[d].stage_time[s] = before->times[s][d];
-      }
-    }
-  }
-}
-
-std::vector<PlayerBefore> players_after(const roster::PlayerTable& table,
-                                        const std::vector<IntakeOutcome>& outcomes) {
-  std::vector<PlayerBefore> players(table.records.size());
-  for (int i = 0; i < table.player_count(); ++i) {
-    const IntakeOutcome& outcome = outcomes[static_cast<std::size_t>(i)];
-    PlayerBefore& p = players[static_cast<std::size_t>(i)];
-    p.page_id = table[i].page_id;
-    p.has_times = outcome.read_well || outcome.had_saved_file;
-    if (p.has_times) p.times = grid_of(outcome.read_well ? outcome.page : outcome.saved);
-  }
-  return players;
 }
 
 bool commit_changes(const platform::WorkDir& dir, bool dry_run, std::string_view when,

@@ -8,7 +8,8 @@
 // pages are read and serve as the "before" only where there is no state yet.
 //
 // The order within a run: read_changes_base, complete_last_commit, then (no state)
-// write_first_state before the intake; after it apply_state, the detection, and commit_changes.
+// write_first_state before the intake; after it the state applied to the intake's outcomes
+// (rankgen/run/record_changes.h), the detection, and commit_changes.
 #ifndef RANKGEN_CHANGES_RUN_COMMIT_H_
 #define RANKGEN_CHANGES_RUN_COMMIT_H_
 
@@ -22,8 +23,6 @@
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/history.h"
 #include "rankgen/changes/run_state.h"
-#include "rankgen/intake/intake.h"
-#include "roster/player_table.h"
 
 namespace rankgen {
 
@@ -68,24 +67,12 @@ void read_changes_base_unlocked(const platform::WorkDir& dir, const platform::Me
 bool complete_last_commit(const platform::WorkDir& dir, ChangesBase& base, std::string* err,
                           bool dry_run = false);
 
-/// For a base without a state: the "before" of every player of `table` from lc/ID.bak as it is
-/// now (before the intake replaces it), written at once as the state of the history's run, so
+/// For a base without a state: `players`, the "before" of every player as the saved times hold
+/// it now (before the intake replaces any), written at once as the state of the history's run, so
 /// that a first run stopped in the intake leaves the next one the same comparison. False, with
 /// "Cannot write changes.state: REASON" in *err, when it cannot be written.
-bool write_first_state(const platform::WorkDir& dir, const roster::PlayerTable& table,
+bool write_first_state(const platform::WorkDir& dir, std::vector<PlayerBefore> players,
                        ChangesBase& base, std::string* err, bool dry_run = false);
-
-/// Makes the "before" of every player whose page read well the state's (no saved times for a
-/// player the state does not know), and so of a player with a page address whose page failed and
-/// whom the state knows; players without a page address keep the saved times the intake loaded
-/// (the operator's file). Nothing changes without a state.
-void apply_state(const ChangesBase& base, const roster::PlayerTable& table,
-                 std::vector<IntakeOutcome>& outcomes);
-
-/// What the state of this run holds for each player: the page's times after a good reading, else
-/// the "before" apply_state left (the state's times, or the saved times loaded), or none.
-std::vector<PlayerBefore> players_after(const roster::PlayerTable& table,
-                                        const std::vector<IntakeOutcome>& outcomes);
 
 /// Records `changes` found at `when`: unless nothing changed (no change, and `players` as the
 /// state holds them), writes the state of the next run number, then the history and the records

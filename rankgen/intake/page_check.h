@@ -53,7 +53,7 @@ struct PageCheck {
 };
 
 /// Checks the page `source` of player `index` as the run reads it: fills the player's times as
-/// read_page_times does and, when the page reads well and the player is a moderator, sets
+/// the intake reads them and, when the page reads well and the player is a moderator, sets
 /// `invalidated` on the players its marks void, as the run does. `text` is the page buffer.
 /// An empty address that makes the missing page a failure is named with its line in roster.txt
 /// (from the player's roster_line, when it has one). A time below its entry of `minimum` counts
@@ -68,9 +68,9 @@ PageCheck check_page(roster::PlayerTable& table, int index, const PageSource& so
 /// REQUIRES: offset < the length of the text that scanning `source` yields.
 int source_line_of(std::string_view source, std::size_t offset, PageText& scratch);
 
-/// `text` quoted for a finding: bytes outside printable ASCII as \xNN, cut after `longest`
-/// characters with "...".
-std::string quote(std::string_view text, std::size_t longest = 60);
+/// How many bytes of outside text (a page's row, a link) a finding quotes before it cuts them
+/// with "..." (platform::quoted).
+inline constexpr std::size_t kLongestFindingQuote = 60;
 
 }  // namespace rankgen
 

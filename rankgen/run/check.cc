@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "fetchgen/fetch_script.h"
+#include "platform/ascii_text.h"
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
-#include "rankgen/changes/record_changes.h"
 #include "rankgen/changes/run_commit.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/published_players.h"
 #include "rankgen/intake/saved_times.h"
+#include "rankgen/run/record_changes.h"
 #include "rankgen/run/site_links.h"
 #include "rankgen/run/site_steps.h"
 #include "roster/roster_doubts.h"
@@ -69,7 +70,8 @@ class Check {
     // before the intake are only foreseen.
     read_changes_base_unlocked(options_.dir, options_.messages, &base_);
     if (!complete_last_commit(options_.dir, base_, &err, true)) stop(err);
-    if (!base_.have_state && !write_first_state(options_.dir, table, base_, &err, true)) {
+    if (!base_.have_state &&
+        !write_first_state(options_.dir, saved_players(options_.dir, table), base_, &err, true)) {
       stop(err);
     }
     take_in(table);
@@ -241,10 +243,10 @@ class Check {
     if (stopped) return changes;
     for (const BrokenLink& link : find_broken_links(options_.dir, table, nothing.foreseen())) {
       platform::send(options_.messages, "DOUBT " + link.page + ": " + link.template_name + ":" +
-                                            std::to_string(link.line) + ": the link \"" +
-                                            quote(link.link) +
-                                            "\" leads to no file: the run writes no " +
-                                            link.target + " and there is none");
+                                            std::to_string(link.line) + ": the link " +
+                                            platform::quoted(link.link, kLongestFindingQuote) +
+                                            " leads to no file: the run writes no " + link.target +
+                                            " and there is none");
     }
     return changes;
   }

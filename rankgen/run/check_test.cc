@@ -9,7 +9,7 @@
 
 #include "fetchgen/fetch_script.h"
 #include "rankgen/changes/history.h"
-#include "rankgen/changes/record_changes.h"
+#include "rankgen/run/record_changes.h"
 #include "rankgen/run/run.h"
 #include "rankgen/run/run_test_support.h"
 

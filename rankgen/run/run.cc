@@ -10,6 +10,7 @@
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/published_players.h"
 #include "rankgen/intake/saved_times.h"
+#include "rankgen/run/record_changes.h"
 #include "rankgen/run/site_steps.h"
 #include "rankgen/run/static_files.h"
 #include "roster/roster_reader.h"
@@ -94,7 +95,8 @@ int run_rankgen(const RunOptions& options) {
   ChangesBase base;
   read_changes_base(options.dir, options.messages, &base);
   if (!complete_last_commit(options.dir, base, &err)) return fatal(options, err);
-  if (!base.have_state && !write_first_state(options.dir, table, base, &err)) {
+  if (!base.have_state &&
+      !write_first_state(options.dir, saved_players(options.dir, table), base, &err)) {
     return fatal(options, err);
   }
 

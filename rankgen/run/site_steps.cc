@@ -1,12 +1,12 @@
 #include "rankgen/run/site_steps.h"
 
-#include "rankgen/changes/record_changes.h"
 #include "rankgen/changes/story_of_history.h"
 #include "rankgen/core/template_expander.h"
 #include "rankgen/exports/standings_export.h"
 #include "rankgen/pages/page_cells.h"
 #include "rankgen/pages/page_context.h"
 #include "rankgen/pages/ranking_pages.h"
+#include "rankgen/run/record_changes.h"
 #include "rankgen/run/static_files.h"
 #include "rankgen/standings/standings.h"
 

@@ -1,9 +1,10 @@
-// The changes step of a run: after intake and the standings, it works out what changed since the
-// last run, appends it to the history changes.txt and writes the feed html/changes.xml and, when
-// the site has the template, the page html/changes.htm. In a check it only reports what it would
-// record.
-#ifndef RANKGEN_CHANGES_RECORD_CHANGES_H_
-#define RANKGEN_CHANGES_RECORD_CHANGES_H_
+// The changes step of a run, where the intake meets the history: the "before" of a first state
+// taken from the saved times, the state applied to the intake's outcomes, and after the standings
+// what changed since the last run, appended to the history changes.txt, with the feed
+// html/changes.xml and, when the site has the template, the page html/changes.htm. In a check it
+// only reports what it would record.
+#ifndef RANKGEN_RUN_RECORD_CHANGES_H_
+#define RANKGEN_RUN_RECORD_CHANGES_H_
 
 #include <ctime>
 #include <string>
@@ -20,6 +21,23 @@
 #include "roster/player_table.h"
 
 namespace rankgen {
+
+/// The "before" of every player of `table` from lc/ID.bak as it is now, before the intake
+/// replaces any: what write_first_state keeps for a community without a state.
+std::vector<PlayerBefore> saved_players(const platform::WorkDir& dir,
+                                        const roster::PlayerTable& table);
+
+/// Makes the "before" of every player whose page read well the state's (no saved times for a
+/// player the state does not know), and so of a player with a page address whose page failed and
+/// whom the state knows; players without a page address keep the saved times the intake loaded
+/// (the operator's file). Nothing changes without a state.
+void apply_state(const ChangesBase& base, const roster::PlayerTable& table,
+                 std::vector<IntakeOutcome>& outcomes);
+
+/// What the state of this run holds for each player: the page's times after a good reading, else
+/// the "before" apply_state left (the state's times, or the saved times loaded), or none.
+std::vector<PlayerBefore> players_after(const roster::PlayerTable& table,
+                                        const std::vector<IntakeOutcome>& outcomes);
 
 /// The detection's inputs from the player table after intake and invalidation and the intake
 /// outcomes (one per player, in table order).
@@ -57,4 +75,4 @@ std::string change_message(const Change& change);
 
 }  // namespace rankgen
 
-#endif  // RANKGEN_CHANGES_RECORD_CHANGES_H_
+#endif  // RANKGEN_RUN_RECORD_CHANGES_H_

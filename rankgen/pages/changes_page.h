@@ -3,8 +3,8 @@
 // newest run first, each run's changes in the order they were found; the first change of a run
 // carries the run's date, so that a template can set the runs apart. The points are listed in
 // docs/templates.md. Names are written as every page writes them, unescaped.
-#ifndef RANKGEN_CHANGES_CHANGES_PAGE_H_
-#define RANKGEN_CHANGES_CHANGES_PAGE_H_
+#ifndef RANKGEN_PAGES_CHANGES_PAGE_H_
+#define RANKGEN_PAGES_CHANGES_PAGE_H_
 
 #include <string>
 #include <vector>
@@ -35,4 +35,4 @@ std::tm local_time_of(std::string_view when);
 
 }  // namespace rankgen
 
-#endif  // RANKGEN_CHANGES_CHANGES_PAGE_H_
+#endif  // RANKGEN_PAGES_CHANGES_PAGE_H_

@@ -1,4 +1,4 @@
-#include "rankgen/changes/changes_page.h"
+#include "rankgen/pages/changes_page.h"
 
 #include <gtest/gtest.h>
 
