@@ -463,11 +463,22 @@ bool AtomicBatch::add(AtomicWriter& writer, std::string name, std::string* err) 
   return true;
 }
 
+void AtomicBatch::start_part(AtomicBatch& part) const {
+  part.dry_run_ = dry_run_;
+  part.judged_ = judged_;
+}
+
 void AtomicBatch::take(AtomicBatch& part) {
   RANKGEN_REQUIRES(part.dry_run_ == dry_run_);
   pending_.insert(pending_.end(), std::make_move_iterator(part.pending_.begin()),
                   std::make_move_iterator(part.pending_.end()));
   part.pending_.clear();
+  for (std::string& folder : part.judged_) {
+    if (std::find(judged_.begin(), judged_.end(), folder) == judged_.end()) {
+      judged_.push_back(std::move(folder));
+    }
+  }
+  part.judged_.clear();
 }
 
 bool AtomicBatch::commit(std::string* err, std::string* failed_name) {

@@ -172,9 +172,13 @@ class AtomicBatch {
   /// *err then holds the reason and the writer's temporary is removed. REQUIRES: writer was opened
   /// by open().
   bool add(AtomicWriter& writer, std::string name, std::string* err = nullptr);
+  /// Makes `part` (empty, just made) a batch for files made apart from this one, on another
+  /// thread say, to be taken back by take(): of this batch's mode and, in a dry run, judging
+  /// every folder as this batch has judged it so far.
+  void start_part(AtomicBatch& part) const;
   /// Takes the files of `part`, a batch whose files were made apart (on another thread, say),
-  /// after those this batch holds, in their order, as if each had been added here; `part` is
-  /// left empty. REQUIRES: both batches have the same mode.
+  /// after those this batch holds, in their order, as if each had been added here, and in a dry
+  /// run the folders it judged; `part` is left empty. REQUIRES: both batches have the same mode.
   void take(AtomicBatch& part);
   /// Renames every file of the batch over its target, in the order added, and empties the batch.
   /// False when a rename fails: *err holds the reason and *failed_name the file's name; the files

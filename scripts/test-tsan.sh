@@ -13,4 +13,4 @@ cmake --build "$build" --target platform_test rankgen_intake_test rankgen_run_te
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 "$build/platform/platform_test" --gtest_filter='WorkerPool*'
 "$build/rankgen/intake/rankgen_intake_test" --gtest_filter='TakeInPlayers*'
-"$build/rankgen/run/rankgen_run_test" --gtest_filter='PublishedWhole*:RankingPagesRun*'
+"$build/rankgen/run/rankgen_run_test" --gtest_filter='PublishedWhole*:RankingPagesRun*:CheckTest.*'

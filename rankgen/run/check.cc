@@ -253,7 +253,10 @@ class Check {
       stopped = true;
       return true;
     };
-    run_site_steps(options_, table, outcomes_, base_, nothing, go_on, &changes, site_.site);
+    // Rendered on as many threads as the run's, which it would render them on.
+    platform::WorkerPool workers(intake_workers(table.player_count()));
+    run_site_steps(options_, table, outcomes_, base_, nothing, go_on, &changes, site_.site,
+                   &workers);
     // A page that stops the run is missing from what it writes, so the links to it are judged
     // only once the site would be written whole.
     if (stopped) return changes;

@@ -111,6 +111,35 @@ TEST_F(CheckTest, TheExampleCommunityShowsWhatItPlants) {
   EXPECT_EQ(recorded_changes(), changes_of(checked));
 }
 
+// The check renders the pages on several threads, as the run does, yet names each part of the
+// site that would stop the run once, at its first page, in the site's order; the player pages,
+// whose folder cannot be made, are named once for the folder.
+TEST_F(CheckTest, StopsOfTheSiteAreNamedOncePerPartInTheSiteOrder) {
+  ASSERT_EQ(run_rankgen(options()), 0) << messages_;
+  for (const char* name : {"records.bak", "diff.bak", "stage.bak"}) {
+    std::string text = platform::read_file(path(name));
+    platform::write_file(path(name), text.erase(text.rfind("***"), 3));
+  }
+  std::filesystem::remove_all(path("html/player"));
+  platform::write_file(path("html/player"), "a file where the folder goes");
+  EXPECT_EQ(check(), 1);
+  Lines stops;
+  for (const std::string& line : lines_of(messages_)) {
+    if (line.starts_with("STOP")) stops.push_back(line);
+  }
+  const auto short_of_points = [](const char* name, const char* page) {
+    return "STOP: Template " + std::string(name) +
+           " has too few substitution points (\"***\") for html/" + page +
+           "; the page was not written";
+  };
+  EXPECT_EQ(stops, (Lines{
+                       short_of_points("stage.bak", "stage1.htm"),
+                       short_of_points("diff.bak", "diffp-1.htm"),
+                       "STOP: Cannot create directory html/player: Not a directory",
+                       short_of_points("records.bak", "records.htm"),
+                   }));
+}
+
 // A small community that a run takes without a word: the example templates, two players with
 // good pages and saved times that hold the pages' times (Bea a moderator), and Cal without a
 // page, with saved times; the site has shown all three.

@@ -33,10 +33,14 @@ std::vector<SitePart> rendered_parts() {
 
 // Renders the parts into the run's batch in their order, with the messages and stops of writing
 // them one after the other: a part ends at its first page that fails, which is told to `stop`.
-// With a pool that has threads and a batch that writes, the pages are made at once, each with an
-// expander and a batch of its own, and taken into the run's batch in order as they are done; a
-// dry run (the check) makes them one after the other on this thread, straight into its batch, as
-// what it foresees of a folder depends on the files named in it before.
+// With a pool that has threads, the pages are made at once, each with an expander and a batch of
+// its own, and taken into the run's batch in order as they are done; without, one after the other
+// on this thread, straight into the run's batch.
+//
+// A dry run (the check) foresees a file from how its batch has judged the file's folder so far:
+// a page's own batch starts from the run's batch as it stands before the pages, in which the feed
+// has judged html/ already, and a part that makes a folder always waits for the pages before it,
+// so that its folder is judged before any of its pages is.
 class SiteRender {
  public:
   SiteRender(const RunOptions& options, const Standings& standings, const Story* story,
@@ -46,7 +50,7 @@ class SiteRender {
         story_(story),
         player_count_(player_count),
         batch_(batch),
-        apart_(pool != nullptr && pool->threads() > 0 && !batch.dry_run()),
+        apart_(pool != nullptr && pool->threads() > 0),
         pool_(apart_ ? *pool : on_this_thread_),
         parts_(rendered_parts()),
         counts_(parts_.size()) {
@@ -82,7 +86,7 @@ class SiteRender {
 
   bool must_prepare(std::size_t p) const {
     return counts_[p] > 0 && parts_[p].prepare != nullptr &&
-           !(apart_ && parts_[p].prepared(options_.dir));
+           !(apart_ && !batch_.dry_run() && parts_[p].prepared(options_.dir));
   }
 
   bool render_parts(std::size_t first, std::size_t end, const StopHandler& stop) {
@@ -105,6 +109,9 @@ class SiteRender {
     std::unique_ptr<std::atomic<int>[]> first_failure(new std::atomic<int>[parts_.size()]);
     for (std::size_t p = 0; p < parts_.size(); ++p) first_failure[p].store(INT_MAX);
     std::unique_ptr<Rendered[]> rendered(new Rendered[items.size()]);
+    if (apart_) {
+      for (std::size_t i = 0; i < items.size(); ++i) batch_.start_part(rendered[i].files);
+    }
     platform::PoolJob job(pool_, static_cast<int>(items.size()), [&](int i, int) {
       const Item& item = items[static_cast<std::size_t>(i)];
       Rendered& out = rendered[static_cast<std::size_t>(i)];
