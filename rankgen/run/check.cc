@@ -12,6 +12,7 @@
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
 #include "rankgen/changes/run_commit.h"
+#include "rankgen/changes/site_file.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_text.h"
@@ -65,6 +66,7 @@ class Check {
     }
     std::string err;
     if (!read_minimum_times(options_.dir, &minimum_, &err)) stop(err);
+    report_site();
     // What the changes are judged against, as the run finds it: the state, a stopped run's
     // commit completed, read without a lock but never torn; the writes the run makes of it
     // before the intake are only foreseen.
@@ -117,6 +119,20 @@ class Check {
     failed_ = true;
     if (!stops_named_.insert(message).second) return;
     platform::send(options_.messages, "STOP: " + message);
+  }
+
+  // site.txt as the run reads it: a value the run cannot take stops it, a line it skips is a
+  // doubt.
+  void report_site() {
+    std::string err;
+    read_site_file(options_.dir, &site_, &err);
+    for (const SiteFault& fault : site_.faults) {
+      if (fault.stops) {
+        stop(site_fault_message(fault));
+      } else {
+        platform::send(options_.messages, "DOUBT: " + site_fault_message(fault));
+      }
+    }
   }
 
   // The intake of a run, player by player in table order, without saving: every page checked,
@@ -237,7 +253,7 @@ class Check {
       stopped = true;
       return true;
     };
-    run_site_steps(options_, table, outcomes_, base_, nothing, go_on, &changes);
+    run_site_steps(options_, table, outcomes_, base_, nothing, go_on, &changes, site_.site);
     // A page that stops the run is missing from what it writes, so the links to it are judged
     // only once the site would be written whole.
     if (stopped) return changes;
@@ -282,6 +298,7 @@ class Check {
   bool page_dir_named_ = false;
   roster::MinimumTimes minimum_ = roster::kNoMinimumTimes;
   ChangesBase base_;
+  SiteFile site_;
   std::set<std::string> stops_named_;  // a STOP named lc/ as taking no file
 };
 

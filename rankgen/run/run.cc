@@ -6,6 +6,7 @@
 #include "platform/atomic_writer.h"
 #include "platform/run_lock.h"
 #include "rankgen/changes/run_commit.h"
+#include "rankgen/changes/site_file.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/published_players.h"
@@ -79,6 +80,10 @@ int run_rankgen(const RunOptions& options) {
   // The community's shortest times, handed to the intake; 1 second everywhere without the file.
   roster::MinimumTimes minimum;
   if (!read_minimum_times(options.dir, &minimum, &err)) return fatal(options, err);
+  // The community's name and address, for the feed. A site.txt that cannot be taken as written
+  // stops the run before it writes anything: no feed goes out under another name or address.
+  SiteFile site_file;
+  if (!read_site_file(options.dir, &site_file, &err)) return fatal(options, err);
 
   // Files that a killed run was still writing are never read; clear them away.
   platform::remove_stale_temporaries(options.dir.path(platform::kPageDir));
@@ -122,7 +127,7 @@ int run_rankgen(const RunOptions& options) {
     stopped = message;
     return false;
   };
-  if (!run_site_steps(options, table, outcomes, base, site, end_here, &changes)) {
+  if (!run_site_steps(options, table, outcomes, base, site, end_here, &changes, site_file.site)) {
     return fatal(options, stopped);
   }
   return 0;
