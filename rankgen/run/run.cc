@@ -111,11 +111,13 @@ int run_rankgen(const RunOptions& options) {
   // Files are put in place by exchange with their old versions, which this frees on threads of
   // its own while the run goes on; the run ends once they are gone.
   platform::OldVersionRemover old_versions;
+  // One set of threads for the run: they read the pages, then render the site.
+  platform::WorkerPool workers(intake_workers(table.player_count()));
   PageText page_text;
   std::vector<IntakeOutcome> outcomes;
   platform::FatalError stop;
   if (!take_in_players(table, page_text, options.dir, options.messages, published, &stop, 0,
-                       &outcomes, minimum, &old_versions)) {
+                       &outcomes, minimum, &old_versions, &workers)) {
     return fatal(options, stop);
   }
   apply_state(base, table, outcomes);
@@ -127,7 +129,8 @@ int run_rankgen(const RunOptions& options) {
     stopped = message;
     return false;
   };
-  if (!run_site_steps(options, table, outcomes, base, site, end_here, &changes, site_file.site)) {
+  if (!run_site_steps(options, table, outcomes, base, site, end_here, &changes, site_file.site,
+                      &workers)) {
     return fatal(options, stopped);
   }
   return 0;
