@@ -13,8 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_scanner.h"
 #include "rankgen/intake/page_text.h"
+#include "rankgen/intake/published_players.h"
 #include "rankgen/intake/times_parser.h"
 #include "roster/capacities.h"
 
@@ -125,9 +127,10 @@ void scan_and_parse(benchmark::State& state, const std::string& page) {
 void BM_ScanAndParsePage(benchmark::State& state) { scan_and_parse(state, realistic_page()); }
 BENCHMARK(BM_ScanAndParsePage);
 
-// The same through the file system, as the run reads a page (served from the page cache); with
+// The same through the file system, as the run takes a player in (served from the page cache):
+// the page read, scanned and parsed, and the saved times found unchanged, as on most nights; with
 // range(0) set, the page has carriage return and line feed line ends, as one saved on DOS.
-void BM_ReadPageTimesFromFile(benchmark::State& state) {
+void BM_TakeInPageFromFile(benchmark::State& state) {
   std::string page = realistic_page();
   if (state.range(0)) {
     std::string crlf;
@@ -145,15 +148,23 @@ void BM_ReadPageTimesFromFile(benchmark::State& state) {
   table[0].page_id = "bench";
   rankgen::PageText text;
   platform::WorkDir dir{root};
-  auto quiet = [](std::string_view) {};
+  const rankgen::PublishedPlayers published;
+  // The first run saves the times; every later one finds them saved.
+  auto take_in = [&] {
+    platform::FatalError err;
+    std::vector<rankgen::IntakeOutcome> outcomes;
+    return rankgen::take_in_players(
+               table, text, dir, [](std::string_view) {}, published, &err, 1, &outcomes) &&
+           outcomes[0].read_well;
+  };
+  if (!take_in()) state.SkipWithError("the page did not read well");
   for (auto _ : state) {
-    bool good = rankgen::read_page_times(table, 0, text, dir, quiet);
-    if (!good) state.SkipWithError("the page did not read well");
+    if (!take_in()) state.SkipWithError("the page did not read well");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
   std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_ReadPageTimesFromFile)->ArgName("crlf")->Arg(0)->Arg(1);
+BENCHMARK(BM_TakeInPageFromFile)->ArgName("crlf")->Arg(0)->Arg(1);
 
 }  // namespace
 

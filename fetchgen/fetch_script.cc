@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/atomic_writer.h"
 #include "roster/capacities.h"
 #include "roster/roster_reader.h"
@@ -81,13 +82,13 @@ std::vector<AddressFault> find_address_faults(const roster::PlayerTable& table) 
   std::vector<AddressFault> faults;
   for (const roster::PlayerRecord& player : table.records) {
     if (!roster::has_page_url(player)) continue;
-    const std::string who = "player \"" + roster::printable(player.display_name) +
-                            "\" (page id \"" + roster::printable(player.page_id) + "\") has ";
+    const std::string who = "player " + platform::quoted(player.display_name) + " (page id " +
+                            platform::quoted(player.page_id) + ") has ";
     std::string_view fault = address_fault(player.page_url);
     if (!fault.empty()) {
-      faults.push_back({&player, roster::roster_error(who + "page address \"" +
-                                                      roster::printable(player.page_url) +
-                                                      "\", which " + std::string(fault))});
+      faults.push_back(
+          {&player, roster::roster_error(who + "page address " + platform::quoted(player.page_url) +
+                                         ", which " + std::string(fault))});
       continue;
     }
     // Too long to quote in the message.

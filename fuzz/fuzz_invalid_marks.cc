@@ -72,7 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rankgen::PageText scratch(capacity);
   platform::TextReader in;
   in.open_memory(page);
-  rankgen::apply_invalid_marks_from(in, table, scratch);
+  std::vector<int> marked;
+  rankgen::find_invalid_marks_from(in, table, scratch, &marked);
+  for (int i : marked) table[i].invalidated = 1;
 
   std::vector<std::string> names =
       marked_names(fuzz::as_read(page), static_cast<std::size_t>(capacity));

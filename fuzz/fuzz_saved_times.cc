@@ -126,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   player.page_id = "p";
   player.display_name = "P";
   std::string err;
-  if (!rankgen::save_times(player, dir, &err)) fail("cannot save");
+  if (!rankgen::replace_saved_file(player, dir, rankgen::SavedTimesText(player), &err)) {
+    fail("cannot save");
+  }
   roster::PlayerRecord back;
   back.page_id = "p";
   if (!rankgen::load_saved_times(back, dir, &err)) fail("cannot load");

@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
+
 namespace roster {
-namespace {
-
-unsigned char fold(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + 32) : u;
-}
-
-}  // namespace
 
 void sum_total_times(PlayerRecord& player) {
   for (DifficultyBlock& block : player.difficulty) {
@@ -28,13 +22,7 @@ void give_no_times(PlayerRecord& player) {
 }
 
 int compare_names(std::string_view a, std::string_view b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    int d = fold(a[i]) - fold(b[i]);
-    if (d != 0) return d;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
+  return platform::compare_ignoring_case(a, b);
 }
 
 void sort_by_display_name(PlayerTable& table) {

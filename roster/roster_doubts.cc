@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
 #include "roster/roster_reader.h"
 
 namespace roster {
@@ -27,7 +28,7 @@ struct ShapeBreak {
 
 ShapeBreak shape_break(const PlayerRecord& player) {
   auto reads = [](std::string_view field, std::string_view kind) {
-    return "reads \"" + printable(field) + "\", which is no " + std::string(kind);
+    return "reads " + platform::quoted(field) + ", which is no " + std::string(kind);
   };
   if (player.page_id == "-") return {0, "the page id line " + reads(player.page_id, "page id")};
   if (player.display_name == "-1") {
@@ -66,11 +67,7 @@ bool looks_like_colour(std::string_view text) {
 
 bool looks_like_address(std::string_view text) {
   if (text.find("://") != std::string_view::npos) return true;
-  if (text.size() < 4) return false;
-  std::string start(text.substr(0, 4));
-  std::transform(start.begin(), start.end(), start.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return start == "www.";
+  return platform::starts_with_ignoring_case(text, "www.");
 }
 
 bool looks_like_email(std::string_view text) {

@@ -1,10 +1,10 @@
 #include "roster/roster_reader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/messages.h"
 #include "platform/text_reader.h"
 #include "platform/utf8.h"
@@ -14,14 +14,11 @@ namespace {
 
 // Some editors begin a UTF-8 file with this mark; it is not text of the first line.
 
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 // True when the part of `page_id` before its first "." is a name that Windows keeps for a
 // device (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9), in any case: such a file cannot be
 // made, and writing to it reaches the device.
 bool is_device_name(std::string_view page_id) {
-  std::string stem(page_id.substr(0, page_id.find('.')));
-  std::transform(stem.begin(), stem.end(), stem.begin(), lower_ascii);
+  const std::string stem = platform::lower_ascii(page_id.substr(0, page_id.find('.')));
   if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") return true;
   return stem.size() == 4 && (stem.compare(0, 3, "com") == 0 || stem.compare(0, 3, "lpt") == 0) &&
          stem[3] >= '0' && stem[3] <= '9';
@@ -63,20 +60,19 @@ class PageIdRegister {
   // Registers entry `entry`; false with the message when an earlier entry's id names its files.
   bool add(const PlayerTable& table, int entry, std::string* err) {
     const PlayerRecord& player = table[entry - 1];
-    std::string key = player.page_id;
-    if (ignores_case_) std::transform(key.begin(), key.end(), key.begin(), lower_ascii);
+    std::string key = ignores_case_ ? platform::lower_ascii(player.page_id) : player.page_id;
     auto [it, added] = first_entry_.emplace(std::move(key), entry);
     if (added) return true;
     const PlayerRecord& earlier = table[it->second - 1];
-    std::string both = "entries " + std::to_string(it->second) + " (\"" +
-                       printable(earlier.display_name) + "\") and " + std::to_string(entry) +
-                       " (\"" + printable(player.display_name) + "\") ";
+    std::string both = "entries " + std::to_string(it->second) + " (" +
+                       platform::quoted(earlier.display_name) + ") and " + std::to_string(entry) +
+                       " (" + platform::quoted(player.display_name) + ") ";
     if (earlier.page_id == player.page_id) {
-      *err = roster_error(both + "have the same page id \"" + printable(player.page_id) + "\"");
+      *err = roster_error(both + "have the same page id " + platform::quoted(player.page_id));
     } else {
-      *err = roster_error(both + "have page ids \"" + printable(earlier.page_id) + "\" and \"" +
-                          printable(player.page_id) +
-                          "\", which differ only in letter case: on Windows they name one file");
+      *err = roster_error(both + "have page ids " + platform::quoted(earlier.page_id) + " and " +
+                          platform::quoted(player.page_id) +
+                          ", which differ only in letter case: on Windows they name one file");
     }
     return false;
   }
@@ -132,16 +128,16 @@ bool read_entries(platform::TextReader& in, const platform::FileNameRules& names
       return false;
     }
     if (!is_plain_page_id(line)) {
-      if (!fault(
-              line_number,
-              roster_error("entry " + std::to_string(entry) + " has page id \"" + printable(line) +
-                           "\", which is not a plain file name (letters, digits, \"_\", "
-                           "\"-\" and \".\", not starting with \".\")"))) {
+      if (!fault(line_number,
+                 roster_error("entry " + std::to_string(entry) + " has page id " +
+                              platform::quoted(line) +
+                              ", which is not a plain file name (letters, digits, \"_\", "
+                              "\"-\" and \".\", not starting with \".\")"))) {
         return false;
       }
     } else if (std::string why = page_id_fault(line, names); !why.empty()) {
-      if (!fault(line_number, roster_error("entry " + std::to_string(entry) + " has page id \"" +
-                                           printable(line) + "\", " + why))) {
+      if (!fault(line_number, roster_error("entry " + std::to_string(entry) + " has page id " +
+                                           platform::quoted(line) + ", " + why))) {
         return false;
       }
     }
@@ -224,21 +220,6 @@ std::string roster_error(std::string_view fault) {
     text += fault;
   }
   return text;
-}
-
-std::string printable(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 32 && u < 127) {
-      out += c;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", u);
-      out += hex;
-    }
-  }
-  return out;
 }
 
 }  // namespace roster

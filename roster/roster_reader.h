@@ -55,10 +55,6 @@ bool read_roster_text(std::string_view text, PlayerTable* table, std::string* er
 /// when `fault` is not empty.
 std::string roster_error(std::string_view fault = {});
 
-/// `text` with every byte outside printable ASCII written as \xNN, for quoting outside input in a
-/// message line.
-std::string printable(std::string_view text);
-
 }  // namespace roster
 
 #endif  // ROSTER_ROSTER_READER_H_

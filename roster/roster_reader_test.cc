@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/test_dir.h"
 
 namespace roster {
@@ -174,7 +175,7 @@ TEST(RosterReader, PageIdMustBeAPlainFileName) {
     } else {
       // The message names the entry and shows the id with control bytes made visible.
       EXPECT_NE(err.find("entry 2"), std::string::npos) << err;
-      EXPECT_NE(err.find("\"" + printable(c.id) + "\""), std::string::npos) << err;
+      EXPECT_NE(err.find(platform::quoted(c.id)), std::string::npos) << err;
       EXPECT_EQ(err.find('\n'), std::string::npos) << err;
     }
   }
@@ -233,7 +234,7 @@ TEST(RosterReader, ByteOrderMarkAtTheStartIsNotPartOfTheFirstLine) {
     PlayerTable table;
     std::string err;
     EXPECT_TRUE(read_roster_text(c.text, &table, &err, platform::kPosixFileNames)) << err;
-    EXPECT_EQ(ids(table), c.ids) << printable(c.text);
+    EXPECT_EQ(ids(table), c.ids) << platform::printable(c.text);
   }
   PlayerTable table;
   std::string err;
@@ -287,7 +288,7 @@ TEST(RosterReader, PageIdsTheFileSystemCannotHold) {
           << c.id << (windows ? " on Windows" : " on POSIX");
       if (accepted) continue;
       EXPECT_EQ(
-          err.rfind("Error in roster.txt: entry 2 has page id \"" + printable(c.id) + "\", ", 0),
+          err.rfind("Error in roster.txt: entry 2 has page id " + platform::quoted(c.id) + ", ", 0),
           0u)
           << err;
       EXPECT_NE(err.find(c.why), std::string::npos) << err;

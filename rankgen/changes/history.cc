@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "platform/ascii_text.h"
 #include "platform/system.h"
 #include "platform/text_reader.h"
 #include "platform/text_tail.h"
@@ -193,12 +194,8 @@ int index_of(const std::array<std::string_view, N>& names, std::string_view name
   return -1;
 }
 
-std::string quoted(std::string_view text) {
-  std::string q = "\"";
-  append_name(q, text.substr(0, 40));
-  if (text.size() > 40) q += "...";
-  return q + "\"";
-}
+// A field of a damaged line, as the file holds it: its escapes are what the operator will find.
+std::string quoted(std::string_view text) { return platform::quoted(text, 40); }
 
 bool read_run_number(std::string_view text, std::uint64_t* run) {
   if (text.empty() || text.size() > 19) return false;  // 19 digits never overflow

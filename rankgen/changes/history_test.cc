@@ -77,10 +77,10 @@ TEST(History, DamagedLinesSayWhatIsWrong) {
       {w + "\trecord\tDam\tAgent\tA\t1:00\t0:59", "wrong number of fields for \"record\""},
       {w + "\tbetter\tDamm\tAgent\tA\t1:00\t0:59", "unknown stage \"Damm\""},
       {w + "\tbetter\tDam\tagent\tA\t1:00\t0:59", "unknown difficulty \"agent\""},
-      {w + "\tbetter\tDam\tAgent\tA\\q\t1:00\t0:59", "a bad escape in the name \"A\\\\q\""},
+      {w + "\tbetter\tDam\tAgent\tA\\q\t1:00\t0:59", "a bad escape in the name \"A\\q\""},
       {w + "\tbetter\tDam\tAgent\tA\t1:60\t0:59", "a bad time \"1:60\""},
       {w + "\tbetter\tDam\tAgent\tA\t1:00\t59", "a bad time \"59\""},
-      {w + "\tnew-player\tA\\x4", "a bad escape in the name \"A\\\\x4\""},
+      {w + "\tnew-player\tA\\x4", "a bad escape in the name \"A\\x4\""},
   };
   for (const Case& c : cases) {
     HistoryEntry e;

@@ -1,6 +1,7 @@
 #include "rankgen/intake/intake.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -330,6 +331,36 @@ TEST_F(TakeInPlayersTest, CheckWritesNothingAndTellsWhereTheRunWouldStop) {
     EXPECT_NE(table_[0].invalidated, 0);
     EXPECT_EQ(agent_total(0), roster::kNoTimeTotal);
   }
+}
+
+// Most nights a player's times are those of the last run: a saved file that already holds them
+// is left in place (same inode); any other content, a damaged file included, is replaced.
+TEST_F(TakeInPlayersTest, UnchangedTimesLeaveTheSavedFileInPlace) {
+  add("Anna");
+  write("anna.htm", good_page(61));
+  ASSERT_TRUE(run()) << err_.message;
+  const std::string saved = read("anna.bak");
+  auto inode = [this] {
+    struct stat st {};
+    EXPECT_EQ(::stat((root_ + "/lc/anna.bak").c_str(), &st), 0);
+    return st.st_ino;
+  };
+  const auto first = inode();
+  ASSERT_TRUE(run()) << err_.message;
+  EXPECT_EQ(inode(), first);
+  EXPECT_EQ(read("anna.bak"), saved);
+
+  for (const std::string& damaged :
+       {saved + "\n", saved.substr(0, saved.size() - 1), std::string("junk"), std::string()}) {
+    write("anna.bak", damaged);
+    ASSERT_TRUE(run()) << err_.message;
+    EXPECT_EQ(read("anna.bak"), saved) << "was: " << damaged;
+  }
+  write("anna.htm", good_page(62));
+  ASSERT_TRUE(run()) << err_.message;
+  const std::string changed = platform::read_text_file(root_ + "/lc/anna.bak");
+  EXPECT_TRUE(changed.ends_with("\n20. 62 1200 1200\n")) << changed;
+  EXPECT_EQ(messages_, "");
 }
 
 TEST_F(TakeInPlayersTest, SavedFileThatCannotBeWrittenStopsTheRun) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_text.h"
+
 namespace rankgen {
 namespace {
 
@@ -81,22 +83,11 @@ std::vector<int> players_named(std::string_view name, const roster::PlayerTable&
   return named;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 // Skips `word` at the front of `text`, letter case ignored; false when it is not there.
 bool skip_word_any_case(std::string_view& text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (lower(text[i]) != word[i]) return false;
-  }
+  if (!platform::starts_with_ignoring_case(text, word)) return false;
   text.remove_prefix(word.size());
   return true;
-}
-
-std::string_view trim_spaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 // A comment that a person would read as a mark: "!--", the words ZOR and INVALID in any case with
@@ -105,12 +96,12 @@ std::string_view trim_spaces(std::string_view text) {
 bool loose_mark_name(std::string_view tag, std::string_view* name) {
   if (!tag.starts_with("!--") || !tag.ends_with(">")) return false;
   std::string_view rest = tag.substr(3, tag.size() - 4);
-  rest = trim_spaces(rest);
+  rest = platform::trim_spaces(rest);
   if (!skip_word_any_case(rest, "zor")) return false;
-  rest = trim_spaces(rest);
+  rest = platform::trim_spaces(rest);
   if (!skip_word_any_case(rest, "invalid")) return false;
   while (!rest.empty() && (rest.back() == '-' || rest.back() == '!')) rest.remove_suffix(1);
-  *name = trim_spaces(rest);
+  *name = platform::trim_spaces(rest);
   return !name->empty();
 }
 
@@ -127,7 +118,7 @@ std::string near_miss_reason(std::string_view tag, std::string_view exact_name) 
     add(tag.ends_with("-->") ? "it ends with \"-->\", a mark with \"--!>\""
                              : "a mark ends with \"--!>\"");
   }
-  if (exact_start && tag.ends_with(kMarkEnd) && trim_spaces(exact_name) != exact_name) {
+  if (exact_start && tag.ends_with(kMarkEnd) && platform::trim_spaces(exact_name) != exact_name) {
     add("the spaces around the name are part of it");
   }
   return why;
@@ -163,9 +154,6 @@ std::vector<MarkReading> read_marks(platform::TextReader& reader, const roster::
   return marks;
 }
 
-namespace {
-
-// Every player named in a mark goes into *marked, in the order of the marks.
 void find_invalid_marks_from(platform::TextReader& reader, const roster::PlayerTable& table,
                              PageText& scratch, std::vector<int>* marked) {
   visit_tags(reader, scratch, [&](std::string_view tag, std::size_t) {
@@ -175,27 +163,11 @@ void find_invalid_marks_from(platform::TextReader& reader, const roster::PlayerT
   });
 }
 
-}  // namespace
-
 void find_invalid_marks(const roster::PlayerTable& table, int moderator,
                         const platform::WorkDir& dir, PageText& scratch, std::vector<int>* marked) {
   platform::TextReader reader;
   if (!reader.open(dir.path(platform::player_page_name(table[moderator].page_id)))) return;
   find_invalid_marks_from(reader, table, scratch, marked);
-}
-
-void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable& table,
-                              PageText& scratch) {
-  std::vector<int> marked;
-  find_invalid_marks_from(reader, table, scratch, &marked);
-  for (int i : marked) table[i].invalidated = 1;
-}
-
-void apply_invalid_marks(roster::PlayerTable& table, int moderator, const platform::WorkDir& dir,
-                         PageText& scratch) {
-  std::vector<int> marked;
-  find_invalid_marks(table, moderator, dir, scratch, &marked);
-  for (int i : marked) table[i].invalidated = 1;
 }
 
 }  // namespace rankgen

@@ -18,23 +18,19 @@
 
 namespace rankgen {
 
-/// Reads the page of player `moderator` raw, tag by tag, and sets `invalidated` on every player
-/// of the table named in a mark. A page that cannot be opened marks nobody; a tag cut short by
-/// the end of the page, or one that would hold more than scratch.capacity() characters, ends the
-/// search (marks found before it stay). `scratch` holds one tag at a time; its text is lost.
+/// Reads the page of player `moderator` raw, tag by tag: the index of every player of the table
+/// named in a mark goes into *marked, in the order of the marks (a player named twice, twice).
+/// A page that cannot be opened marks nobody; a tag cut short by the end of the page, or one that
+/// would hold more than scratch.capacity() characters, ends the search (marks found before it
+/// stay). `scratch` holds one tag at a time; its text is lost. The table is only read: the
+/// intake runs the search beside other pages and sets `invalidated` in player order.
 /// REQUIRES: 0 <= moderator < table.player_count().
-void apply_invalid_marks(roster::PlayerTable& table, int moderator, const platform::WorkDir& dir,
-                         PageText& scratch);
-
-/// The same search, reading the table only: the index of every player named in a mark goes into
-/// *marked, in the order of the marks (a player named twice, twice). The intake runs it beside
-/// other pages and sets the flags in player order.
 void find_invalid_marks(const roster::PlayerTable& table, int moderator,
                         const platform::WorkDir& dir, PageText& scratch, std::vector<int>* marked);
 
-/// The same search on what `reader` yields (tests and fuzzing).
-void apply_invalid_marks_from(platform::TextReader& reader, roster::PlayerTable& table,
-                              PageText& scratch);
+/// The same search on what `reader` yields (a page in memory, for tests and fuzzing).
+void find_invalid_marks_from(platform::TextReader& reader, const roster::PlayerTable& table,
+                             PageText& scratch, std::vector<int>* marked);
 
 /// A comment of a page that is a mark, or that a person would take for one (the fixed words in
 /// another letter case or with other spaces, an ordinary comment end "-->", spaces around the
@@ -52,7 +48,7 @@ struct MarkReading {
 };
 
 /// Every mark and near miss in what `reader` yields, in page order, by the rules of
-/// apply_invalid_marks_from (which tags are read, where the search ends). Marks nobody.
+/// find_invalid_marks (which tags are read, where the search ends). Marks nobody.
 std::vector<MarkReading> read_marks(platform::TextReader& reader, const roster::PlayerTable& table,
                                     PageText& scratch);
 

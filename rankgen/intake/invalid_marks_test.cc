@@ -25,13 +25,13 @@ class InvalidMarksTest : public ::testing::Test {
   }
   // Which players the page source marks, as a string of 0 and 1 in table order.
   std::string marked_by(std::string_view page, int capacity = roster::kPageTextCapacity) {
-    for (roster::PlayerRecord& p : table_.records) p.invalidated = 0;
     PageText scratch(capacity);
     platform::TextReader reader;
     reader.open_memory(page);
-    apply_invalid_marks_from(reader, table_, scratch);
-    std::string marks;
-    for (const roster::PlayerRecord& p : table_.records) marks += p.invalidated ? '1' : '0';
+    std::vector<int> marked;
+    find_invalid_marks_from(reader, table_, scratch, &marked);
+    std::string marks(table_.records.size(), '0');
+    for (int i : marked) marks[static_cast<std::size_t>(i)] = '1';
     return marks;
   }
   roster::PlayerTable table_;
@@ -92,12 +92,13 @@ TEST_F(InvalidMarksTest, ReadsTheModeratorsPageFile) {
   platform::write_file(root + "/lc/mod.htm", "<!--ZOR INVALID Other--!>");
   table_[0].page_id = "mod";
   PageText scratch;
-  apply_invalid_marks(table_, 0, platform::WorkDir{root}, scratch);
-  EXPECT_EQ(table_[4].invalidated, 1);
-  table_[4].invalidated = 0;
+  std::vector<int> marked;
+  find_invalid_marks(table_, 0, platform::WorkDir{root}, scratch, &marked);
+  EXPECT_EQ(marked, std::vector<int>{4});
+  marked.clear();
   table_[0].page_id = "absent";
-  apply_invalid_marks(table_, 0, platform::WorkDir{root}, scratch);
-  EXPECT_EQ(table_[4].invalidated, 0);
+  find_invalid_marks(table_, 0, platform::WorkDir{root}, scratch, &marked);
+  EXPECT_TRUE(marked.empty());
 }
 
 TEST_F(InvalidMarksTest, AnyBytesAreSearched) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/ascii_text.h"
 #include "platform/text_reader.h"
 #include "rankgen/intake/invalid_marks.h"
 #include "rankgen/intake/page_scanner.h"
@@ -17,22 +18,21 @@ namespace {
 // written without its colon ("1 05") or a digit of the stage's name ("Surface1").
 constexpr std::int32_t kShortestLikelyTime = 10;
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
+// A mark's tag is quoted longer than page text: its end is what the finding is about.
+constexpr std::size_t kLongestTag = 80;
+
+// Page text in a finding: printable, and cut where a message line would grow too long.
+std::string excerpt(std::string_view text) {
+  return platform::printable(text, kLongestFindingQuote);
+}
+std::string quoted_excerpt(std::string_view text) {
+  return platform::quoted(text, kLongestFindingQuote);
 }
 
 bool holds_table(std::string_view source) {
-  constexpr std::string_view kTable = "<table";
   for (std::size_t at = source.find('<'); at != std::string_view::npos;
        at = source.find('<', at + 1)) {
-    std::size_t i = 0;
-    while (i < kTable.size() && at + i < source.size() &&
-           (source[at + i] | (i > 0 ? 0x20 : 0)) == kTable[i]) {
-      ++i;
-    }
-    if (i == kTable.size()) return true;
+    if (platform::starts_with_ignoring_case(source.substr(at), "<table")) return true;
   }
   return false;
 }
@@ -144,8 +144,8 @@ class PageChecker {
     const int missing = reading.stages_found;
     if (missing == 0) {
       std::size_t lf = text.find('\n');
-      return fail(line_of(0), "no table row names " + stage(0) + "; the table text begins \"" +
-                                  quote(text.substr(0, lf)) + "\"");
+      return fail(line_of(0), "no table row names " + stage(0) + "; the table text begins " +
+                                  quoted_excerpt(text.substr(0, lf)));
     }
     const RowDetail& last = reading.rows[missing - 1];
     std::string why = "stage " + stage(missing) + " not found: ";
@@ -156,7 +156,7 @@ class PageChecker {
       line = line_of(last.line_end + 1);
       why += "the reading stopped after " + stage(missing - 1) + " (line " +
              std::to_string(line_of(last.name_begin)) +
-             ") and no row from here on names it; this one reads \"" + quote(next) + "\"";
+             ") and no row from here on names it; this one reads " + quoted_excerpt(next);
     } else {
       line = line_of(last.name_begin);
       why += "the stage rows end with " + stage(missing - 1) + " here";
@@ -199,11 +199,11 @@ class PageChecker {
         doubt_time(s, d, row.times[d], text, ran_out);
       }
       std::string_view unused =
-          trim(text.substr(row.unused_begin, row.line_end - row.unused_begin));
+          platform::trim_spaces(text.substr(row.unused_begin, row.line_end - row.unused_begin));
       if (holds_time(unused)) {
         add(Finding::Kind::kDoubt, line_of(static_cast<std::size_t>(unused.data() - text.data())),
-            std::string(roster::stage_names[s]) + ": the row holds more numbers than it uses: \"" +
-                quote(unused) + "\" after the 00 Agent time is not read");
+            std::string(roster::stage_names[s]) + ": the row holds more numbers than it uses: " +
+                quoted_excerpt(unused) + " after the 00 Agent time is not read");
       }
     }
     doubt_second_table(reading, text);
@@ -220,7 +220,8 @@ class PageChecker {
     if (!too_short && t.value != roster::kNoTime && !several) return;
     const std::string where = std::string(roster::stage_names[s]) + ", " +
                               std::string(roster::difficulty_names[d]) + ": \"";
-    const std::string written = quote(trim(text.substr(t.begin, t.text_end - t.begin)));
+    const std::string written =
+        excerpt(platform::trim_spaces(text.substr(t.begin, t.text_end - t.begin)));
     const int line = line_of(t.begin);
     if (too_short) {
       add(Finding::Kind::kDoubt, line,
@@ -239,8 +240,9 @@ class PageChecker {
     }
     if (several) {
       add(Finding::Kind::kDoubt, line,
-          where + quote(trim(text.substr(t.begin, t.end - t.begin))) + "\" holds several times; " +
-              written + " is read and the rest taken as remarks on it");
+          where + excerpt(platform::trim_spaces(text.substr(t.begin, t.end - t.begin))) +
+              "\" holds several times; " + written +
+              " is read and the rest taken as remarks on it");
     }
   }
 
@@ -255,8 +257,8 @@ class PageChecker {
         const RowDetail& first = again.rows[0];
         std::string_view line = rest.substr(first.line_begin, first.line_end - first.line_begin);
         add(Finding::Kind::kDoubt, line_of(reading.unvisited_begin + first.name_begin),
-            "a second times table is never read: its rows (\"" + quote(line) +
-                "\") come after the 'Egypt' row that ends the reading");
+            "a second times table is never read: its rows (" + quoted_excerpt(line) +
+                ") come after the 'Egypt' row that ends the reading");
         return;
       }
     }
@@ -272,16 +274,17 @@ class PageChecker {
           1 + static_cast<int>(std::count(
                   source_.text.begin(),
                   source_.text.begin() + static_cast<std::ptrdiff_t>(mark.offset), '\n'));
-      const std::string tag = quote(mark.tag, 80);
+      const std::string tag = platform::printable(mark.tag, kLongestTag);
       if (mark.near_miss) {
         std::string mended = "<!--ZOR INVALID " + mark.meant_name + "--!>";
         add(Finding::Kind::kNearMiss, line,
             tag + (mark.is_mark ? " voids nobody: " : " is no mark: ") + mark.why + "; written " +
-                quote(mended, 80) + " it would void " + names_of(mark.would_void, table_));
+                platform::printable(mended, kLongestTag) + " it would void " +
+                names_of(mark.would_void, table_));
         continue;
       }
       std::string text = tag + " voids " + names_of(mark.voids, table_);
-      if (mark.voids.empty()) text += ": no player is called \"" + quote(mark.name) + "\"";
+      if (mark.voids.empty()) text += ": no player is called " + quoted_excerpt(mark.name);
       if (!check_.reads_well) text += "; not applied: the page does not read";
       add(Finding::Kind::kMark, line, text);
     }
@@ -341,11 +344,6 @@ PageCheck check_page(const roster::PlayerTable& table, int index, const PageSour
     page.reads_well = parse_page_text(page.text, times, minimum) == roster::kStageCount;
   }
   return check_scanned_page(table, index, page, minimum);
-}
-
-std::string quote(std::string_view text, std::size_t longest) {
-  if (text.size() <= longest) return roster::printable(text);
-  return roster::printable(text.substr(0, longest)) + "...";
 }
 
 }  // namespace rankgen

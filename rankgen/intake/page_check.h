@@ -77,9 +77,9 @@ PageCheck check_scanned_page(const roster::PlayerTable& table, int index, const 
 PageCheck check_page(const roster::PlayerTable& table, int index, const PageSource& source,
                      PageText& text, const roster::MinimumTimes& minimum = roster::kNoMinimumTimes);
 
-/// `text` quoted for a finding: bytes outside printable ASCII as \xNN, cut after `longest`
-/// characters with "...".
-std::string quote(std::string_view text, std::size_t longest = 60);
+/// How many bytes of outside text (a page's row, a link) a finding quotes before it cuts them
+/// with "..." (platform::quoted).
+inline constexpr std::size_t kLongestFindingQuote = 60;
 
 }  // namespace rankgen
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/byte_search.h"
 
 namespace rankgen {
@@ -86,8 +87,6 @@ constexpr std::array<char, 256> kFolded = [] {
 
 inline bool is_white(char c) { return kClasses[static_cast<unsigned char>(c)] == kSpace; }
 
-inline char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 // How many more characters may be read before the capacity is reached.
 inline std::size_t room(const Scan& s) { return static_cast<std::size_t>(s.capacity - s.length); }
 
@@ -156,7 +155,7 @@ std::size_t handle_outside_table(Scan& s, std::string_view in) {
       s.table_open_matched = 2;
       continue;
     }
-    char c = lower(in[i++]);
+    char c = platform::lower_ascii(in[i++]);
     if (c == kTableOpen[s.table_open_matched]) {
       if (++s.table_open_matched == kTableOpen.size()) {
         // Everything read since the last table, "<table" included, is discarded.
@@ -239,7 +238,8 @@ std::size_t handle_in_table(Scan& s, std::string_view in) {
         const std::size_t tag_size = static_cast<std::size_t>(gt - data) + 1 - (i - 1);
         char head[kTagHeadSize];
         const std::size_t head_size = std::min(tag_size, kTagHeadSize);
-        for (std::size_t j = 0; j < head_size; ++j) head[j] = lower(data[i - 1 + j]);
+        for (std::size_t j = 0; j < head_size; ++j)
+          head[j] = platform::lower_ascii(data[i - 1 + j]);
         i = static_cast<std::size_t>(gt - data) + 1;
         s.mark = length;
         close_tag(s, tag_kind(std::string_view(head, head_size)));
@@ -285,7 +285,7 @@ std::size_t handle_in_tag(Scan& s, std::string_view in) {
   bool found = false;
   std::size_t taken = consume_until(s, in, '>', &found);
   for (std::size_t j = 0; j < taken && s.tag_head_length < kTagHeadSize; ++j) {
-    s.tag_head[s.tag_head_length++] = lower(in[j]);
+    s.tag_head[s.tag_head_length++] = platform::lower_ascii(in[j]);
   }
   if (found) close_tag(s);
   return taken;

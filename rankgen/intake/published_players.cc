@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/ascii_text.h"
 #include "platform/text_reader.h"
 
 namespace rankgen {
@@ -325,13 +326,6 @@ bool read_player(JsonReader& in, std::vector<std::string>* page_ids) {
   return true;
 }
 
-bool ascii_fold_less(std::string_view a, std::string_view b) {
-  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
-    return static_cast<unsigned char>(fold(x)) < static_cast<unsigned char>(fold(y));
-  });
-}
-
 }  // namespace
 
 PublishedPlayers::PublishedPlayers(Source source, std::vector<std::string> page_ids)
@@ -351,7 +345,7 @@ bool PublishedPlayers::is_new(std::string_view page_id,
   }
   if (!names.ignores_case) return !std::binary_search(page_ids_.begin(), page_ids_.end(), page_id);
   return std::none_of(page_ids_.begin(), page_ids_.end(), [&](const std::string& id) {
-    return !ascii_fold_less(id, page_id) && !ascii_fold_less(page_id, id);
+    return platform::compare_ignoring_case(id, page_id) == 0;
   });
 }
 

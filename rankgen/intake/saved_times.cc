@@ -100,16 +100,6 @@ bool replace_saved_file(const roster::PlayerRecord& player, const platform::Work
   return false;
 }
 
-bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err,
-                bool keep_unchanged) {
-  // The file is built in memory first: most runs find a player's times as the last run saved
-  // them, and leaving such a file alone spares the create, write and rename of a replacement,
-  // which on a journalling file system cost far more than reading the page did.
-  const SavedTimesText text(player);
-  if (keep_unchanged && saved_file_holds(player, dir, text)) return true;
-  return replace_saved_file(player, dir, text, err);
-}
-
 void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player,
                       const roster::MinimumTimes& minimum) {
   NumberReader in(reader);

@@ -21,13 +21,6 @@
 
 namespace rankgen {
 
-/// Writes the player's sixty stage times to `dir`/lc/ID.bak, replacing the file; with
-/// `keep_unchanged`, a file that already holds exactly that text is left in place. False when the
-/// file cannot be created or written; *err then holds the run's fatal message (without its line
-/// feed), "ERROR BACKING UP " and the display name, and the old file is left as it was.
-bool save_times(const roster::PlayerRecord& player, const platform::WorkDir& dir, std::string* err,
-                bool keep_unchanged = true);
-
 /// The text of a saved times file for the player's sixty stage times, built in place.
 class SavedTimesText {
  public:
@@ -39,11 +32,16 @@ class SavedTimesText {
   std::size_t size_ = 0;
 };
 
-/// save_times in its two steps, for a caller that checks files on other threads: whether the
-/// player's saved file already holds exactly `text` (it only reads), and replacing it with
-/// `text` (false, with *err as save_times sets it, when that fails; *reason, when given, then
-/// holds the file and the system's reason, as "lc/ID.bak: No space left on device"). With
-/// `remover`, the file replaced is exchanged with the new one and freed on the remover's threads.
+/// Saving the player's sixty stage times to `dir`/lc/ID.bak, in two steps so that the check can
+/// run on other threads: whether the player's saved file already holds exactly `text` (it only
+/// reads), and replacing the file with `text`. The text is built in memory first: most runs find
+/// a player's times as the last run saved them, and leaving such a file alone spares the create,
+/// write and rename of a replacement, which on a journalling file system cost far more than
+/// reading the page did. replace_saved_file is false when the file cannot be created or written;
+/// *err then holds the run's fatal message (without its line feed), "ERROR BACKING UP " and the
+/// display name, *reason (when given) the file and the system's reason, as "lc/ID.bak: No space
+/// left on device", and the old file is left as it was. With `remover`, the file replaced is
+/// exchanged with the new one and freed on the remover's threads.
 bool saved_file_holds(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                       const SavedTimesText& text);
 bool replace_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,

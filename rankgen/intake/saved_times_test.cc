@@ -1,7 +1,6 @@
 #include "rankgen/intake/saved_times.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +27,11 @@ class SavedTimesTest : public ::testing::Test {
   std::string saved_path() const { return root_ + "/lc/p7.bak"; }
   std::string saved_file() const { return platform::read_text_file(saved_path()); }
   platform::WorkDir dir() const { return platform::WorkDir{root_}; }
+  // Saves the player's times as the intake does after a good reading.
+  bool save(std::string* err, const platform::WorkDir& where) const {
+    return replace_saved_file(player_, where, SavedTimesText(player_), err);
+  }
+  bool save(std::string* err) const { return save(err, dir()); }
 
   const platform::TestDir test_dir_;
   std::string root_;
@@ -46,7 +50,7 @@ TEST_F(SavedTimesTest, RoundTrip) {
   player_.difficulty[1].stage_time[10] = 3598;
   player_.difficulty[2].stage_time[10] = 1;
   std::string err;
-  ASSERT_TRUE(save_times(player_, dir(), &err)) << err;
+  ASSERT_TRUE(save(&err)) << err;
   std::string file = saved_file();
   EXPECT_TRUE(file.starts_with(" 1. 53 61 1200\n 2. ")) << file;
   EXPECT_NE(file.find("\n 9. "), std::string::npos);
@@ -68,36 +72,6 @@ TEST_F(SavedTimesTest, RoundTrip) {
 // The first stages of a file read with the lenient rules, starting from a record whose times are
 // 0 (the state after a failed page with no stage found) or, for stage 0, 99 (a stage that page
 // did yield).
-// A file that already holds the times is left in place (same inode); any other content, a
-// damaged file included, is replaced by the times.
-TEST_F(SavedTimesTest, UnchangedTimesLeaveTheFileInPlace) {
-  for (int s = 0; s < 20; ++s) {
-    for (int d = 0; d < 3; ++d) player_.difficulty[d].stage_time[s] = 60 + s + d;
-  }
-  std::string err;
-  ASSERT_TRUE(save_times(player_, dir(), &err)) << err;
-  const std::string saved = saved_file();
-  auto inode = [this] {
-    struct stat st {};
-    EXPECT_EQ(::stat(saved_path().c_str(), &st), 0);
-    return st.st_ino;
-  };
-  const auto first = inode();
-  ASSERT_TRUE(save_times(player_, dir(), &err)) << err;
-  EXPECT_EQ(inode(), first);
-  EXPECT_EQ(saved_file(), saved);
-
-  for (const std::string& damaged :
-       {saved + "\n", saved.substr(0, saved.size() - 1), std::string("junk"), std::string()}) {
-    platform::write_file(saved_path(), damaged);
-    ASSERT_TRUE(save_times(player_, dir(), &err)) << err;
-    EXPECT_EQ(saved_file(), saved) << "was: " << damaged;
-  }
-  player_.difficulty[2].stage_time[19] = N;
-  ASSERT_TRUE(save_times(player_, dir(), &err)) << err;
-  EXPECT_TRUE(saved_file().ends_with("\n20. 79 80 1200\n")) << saved_file();
-}
-
 TEST(ReadSavedTimes, ReadingRules) {
   struct Case {
     const char* what;
@@ -184,20 +158,20 @@ TEST_F(SavedTimesTest, MissingFileIsFatal) {
 
 TEST_F(SavedTimesTest, UnwritableFileIsFatalAndKeepsTheOldOne) {
   std::string err;
-  ASSERT_TRUE(save_times(player_, dir(), &err));
+  ASSERT_TRUE(save(&err));
   std::string old = saved_file();
 
   // A directory in the way of the rename stands for any failure at commit.
   player_.page_id = "blocked";
   std::filesystem::create_directories(root_ + "/lc/blocked.bak/x");
-  EXPECT_FALSE(save_times(player_, dir(), &err));
+  EXPECT_FALSE(save(&err));
   EXPECT_EQ(err, "ERROR BACKING UP Some Player");
 
   // No directory to write into at all.
   player_.page_id = "p7";
   platform::WorkDir nowhere{root_ + "/absent"};
   err.clear();
-  EXPECT_FALSE(save_times(player_, nowhere, &err));
+  EXPECT_FALSE(save(&err, nowhere));
   EXPECT_EQ(err, "ERROR BACKING UP Some Player");
   EXPECT_EQ(saved_file(), old);
   for (const auto& entry : std::filesystem::directory_iterator(root_ + "/lc")) {

@@ -257,14 +257,4 @@ std::string stage_error_message(int stage, std::string_view display_name) {
   return message;
 }
 
-bool read_page_times(roster::PlayerTable& table, int index, PageText& text,
-                     const platform::WorkDir& dir, const platform::MessageSink& messages) {
-  roster::PlayerRecord& player = table[index];
-  scan_page(player, dir, text);
-  int found = parse_page_text(text.view(), player);
-  if (found == roster::kStageCount) return true;
-  if (found > 0) platform::send(messages, stage_error_message(found, player.display_name));
-  return false;
-}
-
 }  // namespace rankgen

@@ -107,12 +107,6 @@ PageDetail read_page_details(std::string_view text, roster::PlayerRecord& player
 /// The message for a page that yields some stages but not all: the first stage not found.
 std::string stage_error_message(int stage, std::string_view display_name);
 
-/// Scans the page of player `index` into `text` and parses it. True for a good reading. A page
-/// that yields at least one stage but not all sends stage_error_message to `messages`.
-/// REQUIRES: 0 <= index < table.player_count().
-bool read_page_times(roster::PlayerTable& table, int index, PageText& text,
-                     const platform::WorkDir& dir, const platform::MessageSink& messages);
-
 }  // namespace rankgen
 
 #endif  // RANKGEN_INTAKE_TIMES_PARSER_H_

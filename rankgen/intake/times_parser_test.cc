@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/test_dir.h"
+#include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_scanner.h"
 
 namespace rankgen {
@@ -162,19 +163,31 @@ TEST(ParsePageText, AnyTextGivesTimesInRange) {
   }
 }
 
+// A page read from its file as the run reads it: by the intake, for a player who has saved times
+// to fall back on.
 class ReadPageTimesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = test_dir_.root();
     std::filesystem::create_directories(root_ + "/lc");
-    table_.records.resize(1);
-    table_[0].page_id = "p";
-    table_[0].display_name = "Some Player";
+    std::string saved;
+    for (int s = 1; s <= roster::kStageCount; ++s) saved += std::to_string(s) + ". 99 99 99\n";
+    platform::write_file(root_ + "/lc/p.bak", saved);
   }
   void write_page(const std::string& source) { platform::write_file(root_ + "/lc/p.htm", source); }
+  // True for a good reading; the player's times are then in table_[0].
   bool read() {
-    return read_page_times(table_, 0, text_, platform::WorkDir{root_},
-                           [this](std::string_view m) { messages_ += m; });
+    table_.records.assign(1, roster::PlayerRecord{});
+    table_[0].page_id = "p";
+    table_[0].display_name = "Some Player";
+    table_[0].page_url = "http://example.org/p";
+    std::vector<IntakeOutcome> outcomes;
+    platform::FatalError err;
+    EXPECT_TRUE(take_in_players(
+        table_, text_, platform::WorkDir{root_}, [this](std::string_view m) { messages_ += m; },
+        PublishedPlayers{}, &err, 1, &outcomes))
+        << err.message;
+    return !outcomes.empty() && outcomes[0].read_well;
   }
   const platform::TestDir test_dir_;
   std::string root_;
@@ -195,15 +208,16 @@ TEST_F(ReadPageTimesTest, GoodPage) {
 TEST_F(ReadPageTimesTest, SomeStagesFoundNamesTheFirstMissing) {
   write_page("<table><tr><td>Dam 1:00<tr><td>Facility 1:00<tr><td>Silo 1:00</table>");
   EXPECT_FALSE(read());
-  EXPECT_EQ(messages_, "Error reading stage 'Runway' from Some Player.\n");
+  EXPECT_EQ(messages_, "Error reading stage 'Runway' from Some Player.\nFAILED Some Player\n");
+  EXPECT_EQ(table_[0].difficulty[0].total_time, 20 * 99);
 }
 
-TEST_F(ReadPageTimesTest, NoStageFoundIsSilent) {
+TEST_F(ReadPageTimesTest, NoStageFoundNamesNoStage) {
   write_page("<p>Dam 1:00</p><table><tr><td>nothing here</table>");
   EXPECT_FALSE(read());
   std::filesystem::remove(root_ + "/lc/p.htm");
   EXPECT_FALSE(read());
-  EXPECT_EQ(messages_, "");
+  EXPECT_EQ(messages_, "FAILED Some Player\nFAILED Some Player\n");
 }
 
 // A download cut short ends inside the table, often right after a row's first time: cut at any
@@ -248,7 +262,7 @@ TEST_F(ReadPageTimesTest, APageCutShortGivesNoTimes) {
     write_page(page.substr(0, closed - 1));
     EXPECT_FALSE(read()) << l.what;
   }
-  EXPECT_EQ(messages_, "");
+  EXPECT_EQ(messages_, "FAILED Some Player\nFAILED Some Player\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fetchgen/fetch_script.h"
+#include "platform/ascii_text.h"
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
 #include "rankgen/intake/intake.h"
@@ -192,10 +193,10 @@ class Check : public IntakeObserver {
                            const std::vector<std::string>& written) {
     for (const BrokenLink& link : find_broken_links(options_.dir, table, written)) {
       platform::send(options_.messages, "DOUBT " + link.page + ": " + link.template_name + ":" +
-                                            std::to_string(link.line) + ": the link \"" +
-                                            quote(link.link) +
-                                            "\" leads to no file: the run writes no " +
-                                            link.target + " and there is none");
+                                            std::to_string(link.line) + ": the link " +
+                                            platform::quoted(link.link, kLongestFindingQuote) +
+                                            " leads to no file: the run writes no " + link.target +
+                                            " and there is none");
     }
   }
 

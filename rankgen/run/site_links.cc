@@ -4,6 +4,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/ascii_text.h"
 #include "platform/text_reader.h"
 #include "rankgen/changes/feed.h"
 #include "rankgen/pages/changes_page.h"
@@ -36,17 +37,6 @@ std::vector<TemplatePage> templates_and_pages(const roster::PlayerTable& table) 
   return pages;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-// True when `text` at `at` begins with `word` (lower case), letters compared without case.
-bool starts_with_at(std::string_view text, std::size_t at, std::string_view word) {
-  if (at + word.size() > text.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (lower(text[at + i]) != word[i]) return false;
-  }
-  return true;
-}
-
 // True when the link is one to judge: relative, to another file, written in the template.
 bool is_relative_file_link(std::string_view link) {
   if (link.empty() || link.front() == '#' || link.front() == '/' || link.front() == '\\') {
@@ -76,9 +66,10 @@ std::vector<Link> links_in(std::string_view text) {
       continue;
     }
     std::size_t name = 0;
-    if (starts_with_at(text, i, "href")) {
+    const std::string_view here = text.substr(i);
+    if (platform::starts_with_ignoring_case(here, "href")) {
       name = 4;
-    } else if (starts_with_at(text, i, "src")) {
+    } else if (platform::starts_with_ignoring_case(here, "src")) {
       name = 3;
     } else {
       continue;
