@@ -51,6 +51,8 @@ inline constexpr std::string_view kRecordsFile = "records.txt";
 inline constexpr std::string_view kLockFile = "rankgen.lock";
 /// Optional: the community's shortest time of each stage and difficulty.
 inline constexpr std::string_view kMinimumFile = "minimum.txt";
+/// Optional: the community's name and public address, for the feed.
+inline constexpr std::string_view kSiteFile = "site.txt";
 
 inline constexpr std::string_view kRosterTemplate = "roster.bak";
 inline constexpr std::string_view kStageTemplate = "stage.bak";

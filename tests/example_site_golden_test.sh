@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole run on the example community against its golden copy: every page (the player pages
-# included), the standings as data, every saved times file and the messages, byte for byte, with
-# the date stamps masked; the static files as they are in examples/static/.
+# included), the feed, the standings as data, every saved times file and the messages, byte for
+# byte, with the date stamps masked; the static files as they are in examples/static/.
 # Usage: example_site_golden_test.sh BUILD SOURCE. With RANKGEN_UPDATE_GOLDEN set (not empty), the
 # switch every golden comparison of the suite reads, the golden copy is rewritten instead.
 # The environment's RUN and EXE, when set, are the command that runs a program of the build (wine,
@@ -42,6 +42,11 @@ for page in html/*.htm html/player/*.htm; do
     >"$work/actual/$page"
 done
 sed -E 's/"date":"[0-9T:-]{19}(Z|[+-][0-9]{2}:[0-9]{2})"/"date":"DATE"/' html/standings.json >"$work/actual/html/standings.json"
+# The feed of a site without site.txt; its dates are the run's, and its ids hash them (the feed's
+# own id, the folder's path).
+sed -E -e 's/urn:uuid:[0-9a-f-]{36}/ID/g' \
+  -e 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(Z|[+-][0-9]{2}:[0-9]{2})/TIME/g' \
+  html/changes.xml >"$work/actual/html/changes.xml"
 cp html/times.csv "$work/actual/html/"
 cp lc/*.bak "$work/actual/lc/"
 cp messages.txt "$work/actual/"

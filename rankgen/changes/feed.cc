@@ -148,16 +148,19 @@ std::string change_details(const Change& c) {
 }
 
 void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntry*>& entries,
-                std::string_view feed_id, std::string_view run_time, std::string_view site_page) {
+                std::string_view feed_id, std::string_view run_time, std::string_view site_page,
+                const Site& site) {
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
       "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n";
-  element(&xml, "  ", "title", "Changes");
+  element(&xml, "  ", "title", site.name.empty() ? std::string_view("Changes") : site.name);
   element(&xml, "  ", "id", feed_id);
   element(&xml, "  ", "updated", entries.empty() ? run_time : std::string_view(entries[0]->when));
-  link(&xml, "  ", "self", platform::kFeedPage, "application/atom+xml");
-  link(&xml, "  ", "alternate", site_page, "text/html");
-  xml += "  <author><name>rankgen</name></author>\n";
+  link(&xml, "  ", "self", site_link(site, platform::kFeedPage), "application/atom+xml");
+  link(&xml, "  ", "alternate", site_link(site, site_page), "text/html");
+  xml += "  <author><name>";
+  append_xml_text(&xml, site.name.empty() ? std::string_view("rankgen") : site.name);
+  xml += "</name></author>\n";
   // Two players of one display name can make the same change in one run, which gives two equal
   // history lines; the second and later of them get their number in the id's seed so that every
   // entry keeps an id of its own. Counted from the newest, so an id stays put as older entries
@@ -172,7 +175,7 @@ void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntr
     element(&xml, "    ", "title", change_title(c));
     element(&xml, "    ", "id", hashed_urn(seed));
     element(&xml, "    ", "updated", e->when);
-    link(&xml, "    ", "alternate", change_link(c), "text/html");
+    link(&xml, "    ", "alternate", site_link(site, change_link(c)), "text/html");
     element(&xml, "    ", "summary",
             c.kind == ChangeKind::kNewPlayer ? c.player + " joins the ranking" : change_details(c));
     xml += "  </entry>\n";

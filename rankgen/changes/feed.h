@@ -1,7 +1,8 @@
 // The Atom 1.0 feed of the newest changes, html/changes.xml. Every entry keeps its id from run to
 // run (a hash of its history line), carries the date and time of its run as its updated date and
-// links to the page it concerns, relative to the feed (the stage page, or the roster page for a
-// new player).
+// links to the page it concerns (the stage page, or the roster page for a new player): relative to
+// the feed, or absolute when the site has an address, since feed readers resolve relative links
+// poorly. A named site gives the feed its title and author.
 //
 // Names are roster bytes, and a feed is UTF-8: a name becomes UTF-8 by the one rule of
 // platform/utf8.h (valid UTF-8 as it is, any other name read as Latin-1), then XML-escaped;
@@ -15,6 +16,7 @@
 
 #include "platform/atomic_writer.h"
 #include "rankgen/changes/history.h"
+#include "rankgen/changes/site_file.h"
 
 namespace rankgen {
 
@@ -28,9 +30,11 @@ void append_xml_text(std::string* out, std::string_view bytes);
 /// Writes the feed of `entries` (newest first) into `out`. `feed_id` is the feed's own id;
 /// `run_time` (RFC 3339) is its updated date when there is no entry, else the newest entry's;
 /// `site_page` the page of the site it stands for (changes.htm, or elite.htm on a site without
-/// a changes page).
+/// a changes page). Without a name and address in `site` the title is "Changes", the author
+/// "rankgen" and every link relative.
 void write_feed(platform::AtomicWriter& out, const std::vector<const HistoryEntry*>& entries,
-                std::string_view feed_id, std::string_view run_time, std::string_view site_page);
+                std::string_view feed_id, std::string_view run_time, std::string_view site_page,
+                const Site& site = {});
 
 /// The page a change concerns, relative to html/: "stageN.htm", or "roster.htm" for a new player.
 std::string change_link(const Change& change);

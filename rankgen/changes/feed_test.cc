@@ -43,7 +43,8 @@ TEST(Feed, HashedIdsAreStableUuids) {
   EXPECT_NE(std::string("89ab").find(a[28]), std::string::npos) << "variant";
 }
 
-TEST(Feed, WholeFeedOfTwoRuns) {
+// A new player in one run, a better time in the next.
+History history_of_two_runs() {
   History h;
   Change joined;
   joined.player = "Zed <3";
@@ -56,14 +57,24 @@ TEST(Feed, WholeFeedOfTwoRuns) {
   better.new_time = 59;
   append_changes(h, "2026-12-22T10:00:00+01:00", {joined});
   append_changes(h, "2026-12-23T10:00:00+01:00", {better});
+  return h;
+}
+
+// The feed of `h` as write_feed writes it into a file, read back with line feeds.
+std::string feed_text(const History& h, const Site& site = {}) {
   const platform::TestDir test_dir;
-  const std::string& dir = test_dir.root();
+  const std::string path = test_dir.path("changes.xml");
   platform::AtomicWriter out;
-  ASSERT_TRUE(out.open(dir + "/changes.xml"));
+  EXPECT_TRUE(out.open(path));
   write_feed(out, newest_entries(h, 100), "urn:uuid:feed", "2027-01-01T00:00:00Z",
-             platform::kChangesPage);
-  ASSERT_TRUE(out.commit());
-  const std::string xml = platform::read_text_file(dir + "/changes.xml");
+             platform::kChangesPage, site);
+  EXPECT_TRUE(out.commit());
+  return platform::read_text_file(path);
+}
+
+TEST(Feed, WholeFeedOfTwoRuns) {
+  const History h = history_of_two_runs();
+  const std::string xml = feed_text(h);
   const std::string id_better = hashed_urn(h.lines[1].text);
   const std::string id_joined = hashed_urn(h.lines[0].text);
   EXPECT_EQ(xml,
@@ -94,6 +105,17 @@ TEST(Feed, WholeFeedOfTwoRuns) {
                 "    <summary>Zed &lt;3 joins the ranking</summary>\n"
                 "  </entry>\n"
                 "</feed>\n");
+}
+
+// A named site: its name as the feed's title and author, escaped, and every link absolute, joined
+// to the address with one slash.
+TEST(Feed, NamedSiteWithAnAddress) {
+  SiteFile file;
+  parse_site_text("name = Ann & Bo's <Club> \xC3\xA9\naddress = https://example.org/rank/\n",
+                  &file);
+  ASSERT_TRUE(file.faults.empty());
+  platform::expect_golden(feed_text(history_of_two_runs(), file.site),
+                          TEST_SOURCE_DIR "/testdata/named_site.xml");
 }
 
 // Players may share a display name, so one run can hold two equal history lines; a feed reader

@@ -11,6 +11,7 @@
 #include "platform/ascii_text.h"
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
+#include "rankgen/changes/site_file.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/saved_times.h"
@@ -64,6 +65,7 @@ class Check : public IntakeObserver {
       stop(stop_at.message);
       return true;
     };
+    mode.site_read = [this](const SiteFile& site) { report_site(site); };
     RunResult result;
     run_steps(options_, table, mode, &result);
     // A page that stops the run is missing from what it writes, so the links to it are judged
@@ -111,6 +113,18 @@ class Check : public IntakeObserver {
     failed_ = true;
     if (!stops_named_.insert(message).second) return;
     platform::send(options_.messages, "STOP: " + message);
+  }
+
+  // site.txt as the run reads it: a value the run cannot take stops it, a line it skips is a
+  // doubt.
+  void report_site(const SiteFile& site) {
+    for (const SiteFault& fault : site.faults) {
+      if (fault.stops) {
+        stop(site_fault_message(fault));
+      } else {
+        platform::send(options_.messages, "DOUBT: " + site_fault_message(fault));
+      }
+    }
   }
 
   void start(const roster::MinimumTimes& minimum) override { minimum_ = minimum; }

@@ -51,9 +51,10 @@ TEST_F(CommunityStartTest, EmptyFolderBecomesACommunityThatRuns) {
     want["static/" + entry.path().filename().string()] = platform::read_file(entry.path().string());
   }
   want["roster.txt"] = platform::read_file(examples + "start/roster.txt");
+  want["site.txt"] = platform::read_file(examples + "start/site.txt");
   want["tuk3.sh"] = platform::read_file(examples + "tuk3.sh");
   want["tuk3.bat"] = platform::read_file(examples + "tuk3.bat");
-  ASSERT_GE(want.size(), 14u);
+  ASSERT_GE(want.size(), 15u);
   ASSERT_EQ(starter_files().size(), want.size());
   for (const auto& [name, bytes] : want) {
     std::string written = platform::read_file(dir_.path(name));
@@ -85,6 +86,10 @@ TEST_F(CommunityStartTest, EmptyFolderBecomesACommunityThatRuns) {
   EXPECT_NE(platform::read_file(dir_.path("html/players.htm")).find("Bo"), std::string::npos);
   EXPECT_EQ(platform::read_file(dir_.path("html/static/site.css")),
             platform::read_file(dir_.path("static/site.css")));
+  // Its site.txt only explains its keys: the feed is that of a site without one.
+  const std::string feed = platform::read_file(dir_.path("html/changes.xml"));
+  EXPECT_NE(feed.find("<title>Changes</title>"), std::string::npos) << feed;
+  EXPECT_NE(feed.find("href=\"changes.xml\""), std::string::npos) << feed;
 }
 
 // A folder that already holds any one of the files (or a folder in its name) is left exactly as

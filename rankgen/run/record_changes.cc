@@ -23,7 +23,7 @@ std::string feed_id_from_path(const platform::WorkDir& dir) {
   return hashed_urn("rankgen changes feed " + where.string());
 }
 
-bool write_feed_file(platform::AtomicBatch& pages, const platform::WorkDir& dir,
+bool write_feed_file(platform::AtomicBatch& pages, const platform::WorkDir& dir, const Site& site,
                      const std::vector<const HistoryEntry*>& entries, std::string_view feed_id,
                      std::string_view when, std::string* err) {
   const std::string name = platform::feed_page_name();
@@ -35,7 +35,7 @@ bool write_feed_file(platform::AtomicBatch& pages, const platform::WorkDir& dir,
   }
   // The records page stands in for the changes page on a site without one.
   write_feed(out, entries, feed_id, when,
-             has_changes_template(dir) ? platform::kChangesPage : platform::kElitePage);
+             has_changes_template(dir) ? platform::kChangesPage : platform::kElitePage, site);
   if (!pages.add(out, "page " + name, &why)) {
     *err = platform::cannot("write", "page " + name, why);
     return false;
@@ -161,7 +161,7 @@ bool record_changes(const ChangesRun& run, ChangesBase& base, const std::vector<
   }
   const History& history = base.history.foreign ? own : base.history;
   const std::vector<const HistoryEntry*> shown = newest_entries(history, kChangesShown);
-  if (!write_feed_file(*run.pages, run.dir, shown, feed_id, when, err)) return false;
+  if (!write_feed_file(*run.pages, run.dir, run.site, shown, feed_id, when, err)) return false;
   if (!has_changes_template(run.dir)) return true;
   const std::tm run_time = run.run_time;
   return write_changes_page(

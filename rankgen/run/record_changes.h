@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/run_commit.h"
+#include "rankgen/changes/site_file.h"
 #include "rankgen/core/time_text.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/standings/standings.h"
@@ -56,6 +57,8 @@ struct ChangesRun {
   /// once all is complete (a dry-run batch also keeps the history from being written).
   /// REQUIRES: not null.
   platform::AtomicBatch* pages = nullptr;
+  /// The community's name and address, for the feed.
+  Site site{};
 };
 
 /// Records `changes` against `base` (read by read_changes_base) as commit_changes does, with

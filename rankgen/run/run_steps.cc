@@ -78,6 +78,15 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
   // The community's shortest times, handed to the intake; 1 second everywhere without the file.
   roster::MinimumTimes minimum;
   if (!read_minimum_times(options.dir, &minimum, &err) && !stop(err)) return false;
+  // The community's name and address, for the feed. A site.txt that cannot be taken as written
+  // stops the run before it writes anything: no feed goes out under another name or address.
+  SiteFile site_file;
+  const bool site_taken = read_site_file(options.dir, &site_file, &err);
+  if (mode.site_read) {
+    mode.site_read(site_file);
+  } else if (!site_taken && !stop(err)) {
+    return false;
+  }
   if (!dry_run) clear_stale_temporaries(options.dir);
 
   // What the changes are judged against, as the last complete run left it: a run stopped after
@@ -122,8 +131,8 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
     result->site_stopped = true;
     return stop(message);
   };
-  const bool done =
-      run_site_steps(options, table, outcomes, base, site, site_stop, &result->changes);
+  const bool done = run_site_steps(options, table, outcomes, base, site, site_stop,
+                                   &result->changes, site_file.site);
   if (dry_run) result->foreseen = site.foreseen();
   return done;
 }

@@ -1,8 +1,8 @@
 // The run's steps in their one order, for the run and for the check alike, so that the two cannot
 // disagree about what comes first or what a step makes of the folder: the folder's lock, the
-// community's minimum times, the temporaries of a killed run cleared, the changes' base (a stopped
-// run's commit completed, a first state), the intake, the state applied to its outcomes, and then
-// the site's steps (site_steps.h).
+// community's minimum times, its name and address (site.txt), the temporaries of a killed run
+// cleared, the changes' base (a stopped run's commit completed, a first state), the intake, the
+// state applied to its outcomes, and then the site's steps (site_steps.h).
 //
 // The run writes. The check passes a mode that writes nothing: the lock's file is only foreseen,
 // no temporary is removed, the base is read without a lock, the intake replaces no saved file
@@ -16,6 +16,7 @@
 
 #include "platform/messages.h"
 #include "rankgen/changes/change_detection.h"
+#include "rankgen/changes/site_file.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/run/run.h"
 #include "roster/player_table.h"
@@ -29,6 +30,9 @@ struct RunMode {
   /// Told the message of each step that stops (and, for the intake, its reason); true to go on
   /// with the next step (the check, which names every stop), false to end there (the run).
   std::function<bool(const platform::FatalError& stop)> stop;
+  /// The check: told site.txt as read, to name each of its faults (the run stops at the first
+  /// that stops it).
+  std::function<void(const SiteFile& site)> site_read;
 };
 
 struct RunResult {

@@ -15,7 +15,7 @@ namespace rankgen {
 bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
                     const std::vector<IntakeOutcome>& outcomes, ChangesBase& base,
                     platform::AtomicBatch& batch, const StopHandler& stop,
-                    std::vector<Change>* changes) {
+                    std::vector<Change>* changes, const Site& site) {
   std::string err;
   if (!batch.ensure_directory(options.dir.path(platform::kHtmlDir), &err) &&
       !stop(platform::cannot("create", "directory " + std::string(platform::kHtmlDir), err))) {
@@ -26,7 +26,7 @@ bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
   // What changed since the last run, judged against the records of these standings. Recorded
   // before the pages, so that the feed and the changes page (which join the batch) show them.
   *changes = detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
-  const ChangesRun changes_run{options.dir, options.messages, options.clock(), &batch};
+  const ChangesRun changes_run{options.dir, options.messages, options.clock(), &batch, site};
   if (!record_changes(changes_run, base, *changes, players_after(table, outcomes), &err) &&
       !stop(err)) {
     return false;

@@ -13,6 +13,7 @@
 #include "platform/atomic_writer.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/run_commit.h"
+#include "rankgen/changes/site_file.h"
 #include "rankgen/intake/intake.h"
 #include "rankgen/run/run.h"
 #include "roster/player_table.h"
@@ -25,12 +26,12 @@ using StopHandler = std::function<bool(const std::string& message)>;
 
 /// Runs the steps above for `table` after intake (`outcomes`, one per player, with the state
 /// applied) against `base`, what the last complete run left, into `batch`, with
-/// the run's messages (the history's) to options.messages. *changes is given what the changes
-/// step records. False when a step stopped and `stop` said to end there.
+/// the run's messages (the history's) to options.messages; the feed is of `site`. *changes is
+/// given what the changes step records. False when a step stopped and `stop` said to end there.
 bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
                     const std::vector<IntakeOutcome>& outcomes, ChangesBase& base,
                     platform::AtomicBatch& batch, const StopHandler& stop,
-                    std::vector<Change>* changes);
+                    std::vector<Change>* changes, const Site& site);
 
 }  // namespace rankgen
 
