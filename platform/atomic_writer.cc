@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/file_names.h"
+#include "platform/requires.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -460,6 +461,13 @@ bool AtomicBatch::add(AtomicWriter& writer, std::string name, std::string* err) 
   writer.temp_path_.clear();
   writer.finished_ = false;
   return true;
+}
+
+void AtomicBatch::take(AtomicBatch& part) {
+  RANKGEN_REQUIRES(part.dry_run_ == dry_run_);
+  pending_.insert(pending_.end(), std::make_move_iterator(part.pending_.begin()),
+                  std::make_move_iterator(part.pending_.end()));
+  part.pending_.clear();
 }
 
 bool AtomicBatch::commit(std::string* err, std::string* failed_name) {

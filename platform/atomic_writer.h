@@ -172,6 +172,10 @@ class AtomicBatch {
   /// *err then holds the reason and the writer's temporary is removed. REQUIRES: writer was opened
   /// by open().
   bool add(AtomicWriter& writer, std::string name, std::string* err = nullptr);
+  /// Takes the files of `part`, a batch whose files were made apart (on another thread, say),
+  /// after those this batch holds, in their order, as if each had been added here; `part` is
+  /// left empty. REQUIRES: both batches have the same mode.
+  void take(AtomicBatch& part);
   /// Renames every file of the batch over its target, in the order added, and empties the batch.
   /// False when a rename fails: *err holds the reason and *failed_name the file's name; the files
   /// added after it are removed, those before it stay in place. A target that is a folder fails

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "platform/requires.h"
 #include "platform/utf8.h"
 #include "rankgen/exports/csv_text.h"
 #include "rankgen/exports/json_text.h"
@@ -279,13 +280,24 @@ void write_times_csv(platform::AtomicWriter& out, const Standings& standings) {
 bool write_standings_exports(const Standings& standings, const platform::WorkDir& dir,
                              platform::AtomicBatch& files, const LocalClock& clock,
                              std::string* err) {
+  for (int k = 0; k < kExportFiles; ++k) {
+    if (!write_standings_export(k, standings, dir, files, clock, err)) return false;
+  }
+  return true;
+}
+
+bool write_standings_export(int k, const Standings& standings, const platform::WorkDir& dir,
+                            platform::AtomicBatch& files, const LocalClock& clock,
+                            std::string* err) {
+  RANKGEN_REQUIRES(k >= 0 && k < kExportFiles);
+  if (k == 0) {
+    return write_file(
+        dir, files, platform::standings_json_name(), platform::LineEnd::kPlatform,
+        [&](platform::AtomicWriter& out) { write_standings_json(out, standings, clock); }, err);
+  }
   return write_file(
-             dir, files, platform::standings_json_name(), platform::LineEnd::kPlatform,
-             [&](platform::AtomicWriter& out) { write_standings_json(out, standings, clock); },
-             err) &&
-         write_file(
-             dir, files, platform::times_csv_name(), platform::LineEnd::kCrLf,
-             [&](platform::AtomicWriter& out) { write_times_csv(out, standings); }, err);
+      dir, files, platform::times_csv_name(), platform::LineEnd::kCrLf,
+      [&](platform::AtomicWriter& out) { write_times_csv(out, standings); }, err);
 }
 
 }  // namespace rankgen

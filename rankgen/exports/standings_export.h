@@ -29,6 +29,15 @@ bool write_standings_exports(const Standings& standings, const platform::WorkDir
                              platform::AtomicBatch& files, const LocalClock& clock,
                              std::string* err);
 
+/// The files write_standings_exports writes, in its order: standings.json, then times.csv.
+inline constexpr int kExportFiles = 2;
+
+/// Writes the k-th of those files alone, as write_standings_exports does, so that the two may be
+/// made at once on two threads, each into a batch of its own. REQUIRES: 0 <= k < kExportFiles.
+bool write_standings_export(int k, const Standings& standings, const platform::WorkDir& dir,
+                            platform::AtomicBatch& files, const LocalClock& clock,
+                            std::string* err);
+
 }  // namespace rankgen
 
 #endif  // RANKGEN_EXPORTS_STANDINGS_EXPORT_H_

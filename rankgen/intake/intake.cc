@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/atomic_writer.h"
 #include "platform/machine.h"
+#include "platform/worker_pool.h"
 #include "rankgen/intake/invalid_marks.h"
 #include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_scanner.h"
@@ -40,7 +36,6 @@ bool page_dir_takes_files(const platform::WorkDir& dir, bool foresee) {
 // it. The record itself is left alone until then, so that a run stopped at a player leaves the
 // records after it as they were.
 struct PageReading {
-  std::atomic<bool> ready{false};
   bool good = false;
   // The record's times with what the page gave written over them: after a failed reading the
   // stages found before the failure count, as the saved times reading starts from them.
@@ -161,87 +156,6 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
   return true;
 }
 
-// Workers read the pages in parallel, each into its own page buffer, claiming players in table
-// order; the calling thread settles them in that order as their readings come in. Workers only
-// read the table (names, page ids, the moderator flag, and the times of the player they claimed)
-// and write only that player's reading. The calling thread writes a player's times only once the
-// reading is ready, and `invalidated`, which no worker reads.
-class ParallelIntake {
- public:
-  ParallelIntake(const roster::PlayerTable& table, const platform::WorkDir& dir,
-                 const roster::MinimumTimes& minimum, bool keep_unchanged, bool keep_before,
-                 IntakeObserver* observer, int workers)
-      : table_(table),
-        dir_(dir),
-        minimum_(minimum),
-        keep_unchanged_(keep_unchanged),
-        keep_before_(keep_before),
-        observer_(observer),
-        readings_(static_cast<std::size_t>(table.player_count())) {
-    // Each worker asks for the page a little beyond those the workers hold, so that a page
-    // waiting on the disk is on its way before anyone needs it.
-    read_ahead_ = 2 * workers;
-    for (int w = 0; w < workers; ++w) {
-      try {
-        threads_.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
-        break;  // the system gives no more threads; those started do the work
-      }
-    }
-  }
-  ~ParallelIntake() {
-    stop_.store(true);
-    for (std::thread& t : threads_) t.join();
-  }
-
-  /// False when not even one worker could be started; then nothing is read.
-  bool started() const { return !threads_.empty(); }
-
-  const PageReading& wait_for(int i) {
-    PageReading& r = readings_[static_cast<std::size_t>(i)];
-    if (!r.ready.load(std::memory_order_acquire)) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      ready_.wait(lock, [&r] { return r.ready.load(std::memory_order_acquire); });
-    }
-    return r;
-  }
-
- private:
-  void work() {
-    PageText text;
-    const int count = table_.player_count();
-    while (!stop_.load(std::memory_order_relaxed)) {
-      const int i = next_.fetch_add(1);
-      if (i >= count) break;
-      if (i + read_ahead_ < count) {
-        platform::read_ahead(
-            dir_.path(platform::player_page_name(table_[i + read_ahead_].page_id)));
-      }
-      PageReading& r = readings_[static_cast<std::size_t>(i)];
-      read_player(table_, i, text, dir_, minimum_, keep_unchanged_, keep_before_, observer_, r);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        r.ready.store(true, std::memory_order_release);
-      }
-      ready_.notify_one();
-    }
-  }
-
-  const roster::PlayerTable& table_;
-  const platform::WorkDir& dir_;
-  const roster::MinimumTimes& minimum_;
-  const bool keep_unchanged_;
-  const bool keep_before_;
-  IntakeObserver* const observer_;
-  std::vector<PageReading> readings_;
-  int read_ahead_ = 0;
-  std::atomic<int> next_{0};
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::vector<std::thread> threads_;  // last, so that they start once the rest is in place
-};
-
 }  // namespace
 
 int intake_workers(int player_count) {
@@ -252,7 +166,8 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
                      const platform::MessageSink& messages, const PublishedPlayers& published,
                      platform::FatalError* err, int workers, std::vector<IntakeOutcome>* outcomes,
                      const roster::MinimumTimes& minimum,
-                     platform::OldVersionRemover* given_remover, const IntakeMode& mode) {
+                     platform::OldVersionRemover* given_remover, platform::WorkerPool* pool,
+                     const IntakeMode& mode) {
   IntakeObserver* const observer = mode.observer;
   if (observer) observer->start(minimum);
   const bool keep_unchanged = page_dir_takes_files(dir, observer != nullptr);
@@ -262,8 +177,6 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   auto outcome = [outcomes](int i) {
     return outcomes ? &(*outcomes)[static_cast<std::size_t>(i)] : nullptr;
   };
-  if (workers <= 0) workers = intake_workers(count);
-  bool settled = false;
   // The calling thread is what the whole run waits on, so the freeing of the saved files that it
   // replaces is left to other threads.
   platform::OldVersionRemover own_remover;
@@ -277,23 +190,39 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
     if (observer) observer->settled(table, i, told);
     return true;
   };
-  if (workers > 1) {
-    // A fatal stop returns at once: the workers are stopped, and no player after this one is
-    // settled, so no saved file is written for them.
-    ParallelIntake intake(table, dir, minimum, keep_unchanged, keep_before, observer, workers);
-    if (intake.started()) {
-      for (int i = 0; i < count; ++i) {
-        if (!settle(i, intake.wait_for(i))) return false;
-      }
-      settled = true;
-    }
+  std::unique_ptr<platform::WorkerPool> own_pool;
+  if (pool == nullptr) {
+    own_pool =
+        std::make_unique<platform::WorkerPool>(workers > 0 ? workers : intake_workers(count));
+    pool = own_pool.get();
   }
-  if (!settled) {
-    for (int i = 0; i < count; ++i) {
-      PageReading reading;
-      read_player(table, i, text, dir, minimum, keep_unchanged, keep_before, observer, reading);
-      if (!settle(i, reading)) return false;
+  // Workers read the pages, each into a page buffer of its own, claiming players in table
+  // order; this thread settles them in that order as their readings come in. Workers only read
+  // the table (names, page ids, the moderator flag, and the times of the player they claimed)
+  // and write only that player's reading. This thread writes a player's times only once the
+  // reading is done, and `invalidated`, which no worker reads. Without threads, the pool has
+  // this thread read each page, with `text`, just before settling it.
+  std::vector<std::unique_ptr<PageText>> texts;
+  if (pool->threads() > 0) {
+    for (int w = 0; w < pool->slots(); ++w) texts.push_back(std::make_unique<PageText>());
+  }
+  // Each worker asks for the page a little beyond those the workers hold, so that a page
+  // waiting on the disk is on its way before anyone needs it.
+  const int read_ahead = pool->threads() > 0 ? 2 * pool->threads() : 0;
+  std::vector<PageReading> readings(static_cast<std::size_t>(count));
+  // A fatal stop returns at once: the job is stopped, and no player after this one is settled,
+  // so no saved file is written for them.
+  platform::PoolJob reading_job(*pool, count, [&](int i, int slot) {
+    if (read_ahead > 0 && i + read_ahead < count) {
+      platform::read_ahead(dir.path(platform::player_page_name(table[i + read_ahead].page_id)));
     }
+    PageText& own = texts.empty() ? text : *texts[static_cast<std::size_t>(slot)];
+    read_player(table, i, own, dir, minimum, keep_unchanged, keep_before, observer,
+                readings[static_cast<std::size_t>(i)]);
+  });
+  for (int i = 0; i < count; ++i) {
+    reading_job.wait_for(i);
+    if (!settle(i, readings[static_cast<std::size_t>(i)])) return false;
   }
   // Only now, so that a mark counts wherever its target stands in the table, and the target's
   // saved file keeps the times of its page.

@@ -11,6 +11,7 @@
 #include "platform/atomic_writer.h"
 #include "platform/file_names.h"
 #include "platform/messages.h"
+#include "platform/worker_pool.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/published_players.h"
 #include "roster/player_table.h"
@@ -81,10 +82,11 @@ struct IntakeMode {
 /// line feed) and its reason, nothing is done for the players after that one (no message, no
 /// saved file, no mark), and saved files written before stay written.
 ///
-/// With `workers` above 1 the pages are read, scanned and parsed by that many threads, each with a
-/// page buffer of its own, while this thread does everything whose order is defined above, in
-/// player order; messages, files and the table come out exactly as with one worker, which uses
-/// `text` on this thread. 0 picks intake_workers().
+/// The pages are read, scanned and parsed on the threads of `pool` (or, without one, of a pool
+/// of `workers` made for the intake; 0 picks intake_workers()), each with a page buffer of its
+/// own, while this thread does everything whose order is defined above, in player order;
+/// messages, files and the table come out exactly as with one worker, which uses `text` on this
+/// thread. REQUIRES: no other job of `pool` is under way.
 ///
 /// With `outcomes`, it is given one entry per player. After a good reading, a saved file that
 /// does not hold the page's times already is read once more (by the worker, before this thread
@@ -100,10 +102,11 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
                      platform::FatalError* err, int workers = 0,
                      std::vector<IntakeOutcome>* outcomes = nullptr,
                      const roster::MinimumTimes& minimum = roster::kNoMinimumTimes,
-                     platform::OldVersionRemover* remover = nullptr, const IntakeMode& mode = {});
+                     platform::OldVersionRemover* remover = nullptr,
+                     platform::WorkerPool* pool = nullptr, const IntakeMode& mode = {});
 
 /// The workers a run uses for `player_count` players: one per core the process may use, at most
-/// 8, at most one per player.
+/// 8, at most one per player. The run's pool has as many, for the intake and the site alike.
 int intake_workers(int player_count);
 
 }  // namespace rankgen

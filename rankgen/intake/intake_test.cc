@@ -308,7 +308,7 @@ TEST_F(TakeInPlayersTest, CheckWritesNothingAndTellsWhereTheRunWouldStop) {
     std::vector<IntakeOutcome> outcomes;
     ASSERT_TRUE(take_in_players(
         table_, text_, platform::WorkDir{root_}, [](std::string_view) {}, published_, &err_,
-        workers, &outcomes, roster::kNoMinimumTimes, nullptr, IntakeMode{&recorder}))
+        workers, &outcomes, roster::kNoMinimumTimes, nullptr, nullptr, IntakeMode{&recorder}))
         << err_.message;
     EXPECT_EQ(platform::entries(root_), before);
     EXPECT_EQ(read("anna.bak"), anna_saved);

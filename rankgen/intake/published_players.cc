@@ -71,6 +71,11 @@ class JsonReader {
     if (pos_ == text_.size() || text_[pos_] != '"') return false;
     ++pos_;
     while (pos_ < text_.size()) {
+      // A standings file is nearly all plain ASCII: take a run of it at once.
+      const std::size_t start = pos_;
+      while (pos_ < text_.size() && is_plain(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+      if (out) out->append(text_.begin() + start, text_.begin() + pos_);
+      if (pos_ == text_.size()) break;
       const unsigned char c = static_cast<unsigned char>(text_[pos_]);
       if (c == '"') {
         ++pos_;
@@ -93,8 +98,9 @@ class JsonReader {
   bool read_members(Member member) {
     if (!take('{')) return false;
     if (take('}')) return true;
+    CodePoints name;  // one buffer for every name of the object
     do {
-      CodePoints name;
+      name.clear();
       if (!read_string(&name) || !take(':') || !member(name)) return false;
     } while (take(','));
     return take('}');
@@ -112,6 +118,10 @@ class JsonReader {
   }
 
  private:
+  // A byte that stands for itself inside a string: ASCII, neither a control, a quote nor a
+  // backslash.
+  static bool is_plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
   void skip_white() {
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
                                    text_[pos_] == '\n' || text_[pos_] == '\r')) {
@@ -119,8 +129,14 @@ class JsonReader {
     }
   }
 
+  // The names of an object passed over are not kept.
   bool skip_members(int depth) {
-    return read_members([&](const CodePoints&) { return skip_value(depth + 1); });
+    if (!take('{')) return false;
+    if (take('}')) return true;
+    do {
+      if (!read_string(nullptr) || !take(':') || !skip_value(depth + 1)) return false;
+    } while (take(','));
+    return take('}');
   }
   bool skip_elements(int depth) {
     return read_elements([&] { return skip_value(depth + 1); });
@@ -374,6 +390,10 @@ PublishedPlayers read_published_players(const platform::WorkDir& dir) {
                   : PublishedPlayers(PublishedPlayers::Source::kUnreadable, {});
   }
   std::string json;
+  // Room for the whole file at once (fewer bytes when carriage returns are dropped).
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), size_error);
+  if (!size_error && size < (std::uintmax_t{1} << 30)) json.reserve(static_cast<std::size_t>(size));
   for (std::string_view block = reader.next_block(); !block.empty(); block = reader.next_block()) {
     json += block;
   }

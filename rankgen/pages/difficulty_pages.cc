@@ -1,5 +1,6 @@
 #include "rankgen/pages/difficulty_pages.h"
 
+#include "platform/requires.h"
 #include "rankgen/core/page_file.h"
 #include "rankgen/pages/page_cells.h"
 
@@ -59,12 +60,17 @@ bool write_difficulty_page(int d, Standing standing, const Standings& standings,
 
 bool write_difficulty_pages(const Standings& standings, const PageContext& context,
                             std::string* err) {
-  for (int d = 0; d < roster::kDifficultyCount; ++d) {
-    for (Standing standing : {Standing::kPoints, Standing::kTime}) {
-      if (!write_difficulty_page(d, standing, standings, context, err)) return false;
-    }
+  for (int k = 0; k < kDifficultyPageCount; ++k) {
+    if (!write_difficulty_page(standings, context, k, err)) return false;
   }
   return true;
+}
+
+bool write_difficulty_page(const Standings& standings, const PageContext& context, int k,
+                           std::string* err) {
+  RANKGEN_REQUIRES(k >= 0 && k < kDifficultyPageCount);
+  return write_difficulty_page(k / 2, k % 2 == 0 ? Standing::kPoints : Standing::kTime, standings,
+                               context, err);
 }
 
 }  // namespace rankgen

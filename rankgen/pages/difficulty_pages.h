@@ -17,6 +17,14 @@ namespace rankgen {
 bool write_difficulty_pages(const Standings& standings, const PageContext& context,
                             std::string* err);
 
+/// The pages write_difficulty_pages writes.
+inline constexpr int kDifficultyPageCount = 6;
+
+/// Writes the k-th of those pages alone (0 is diffp-1, 1 difft-1, ...), as
+/// write_difficulty_pages does. REQUIRES: 0 <= k < kDifficultyPageCount.
+bool write_difficulty_page(const Standings& standings, const PageContext& context, int k,
+                           std::string* err);
+
 }  // namespace rankgen
 
 #endif  // RANKGEN_PAGES_DIFFICULTY_PAGES_H_

@@ -1,6 +1,10 @@
 #include "rankgen/pages/player_pages.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/atomic_writer.h"
+#include "platform/requires.h"
 #include "rankgen/core/page_file.h"
 #include "rankgen/pages/charts.h"
 #include "rankgen/pages/page_cells.h"
@@ -193,6 +197,7 @@ void write_pictures(PageFile& page, const Standings& standings, const PageContex
 
 bool write_player_page(const Standings& standings, int i, TemplateExpander& expander,
                        const PageContext& context, std::string* text, std::string* err) {
+  RANKGEN_REQUIRES(i >= 0 && i < standings.player_count);
   const roster::PlayerRecord& who = standings.record(i);
   const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
   PageFile page(PageOutput{expander, context.dir, context.pages}, platform::kPlayerTemplate,
@@ -222,27 +227,47 @@ bool write_player_page(const Standings& standings, int i, TemplateExpander& expa
   return page.finish(err);
 }
 
+std::string player_site_dir() {
+  return platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir);
+}
+
 }  // namespace
 
-bool write_player_pages(const Standings& standings, const PageContext& context, std::string* err) {
-  if (!template_exists(context.dir, platform::kPlayerTemplate) || standings.player_count == 0) {
-    return true;
-  }
-  const std::string folder = platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir);
+int player_page_count(const Standings& standings, const platform::WorkDir& dir) {
+  return template_exists(dir, platform::kPlayerTemplate) ? standings.player_count : 0;
+}
+
+bool player_site_dir_exists(const platform::WorkDir& dir) {
+  std::error_code ec;
+  return std::filesystem::is_directory(dir.path(player_site_dir()), ec);
+}
+
+bool make_player_site_dir(const PageContext& context, std::string* err) {
+  const std::string folder = player_site_dir();
   std::string why;
-  if (!context.pages.ensure_directory(context.dir.path(folder), &why)) {
-    *err = "Cannot create directory " + folder + ": " + why;
-    return false;
+  if (context.pages.ensure_directory(context.dir.path(folder), &why)) return true;
+  *err = "Cannot create directory " + folder + ": " + why;
+  return false;
+}
+
+bool write_player_pages(const Standings& standings, const PageContext& context, std::string* err) {
+  const int count = player_page_count(standings, context.dir);
+  if (count == 0) return true;
+  if (!make_player_site_dir(context, err)) return false;
+  for (int i = 0; i < count; ++i) {
+    if (!write_player_page(standings, context, i, err)) return false;
   }
+  return true;
+}
+
+bool write_player_page(const Standings& standings, const PageContext& context, int i,
+                       std::string* err) {
   // The rows of a player page are its own lists (three difficulties, twenty stages), not the
   // players: its expander plays a section as often as the longest of them needs, and each list
   // ends its section after its last row.
   TemplateExpander expander(kStages);
-  std::string text;  // the pictures of one page at a time, in one buffer for every page
-  for (int i = 0; i < standings.player_count; ++i) {
-    if (!write_player_page(standings, i, expander, context, &text, err)) return false;
-  }
-  return true;
+  std::string text;  // the page's pictures
+  return write_player_page(standings, i, expander, context, &text, err);
 }
 
 bool write_players_index(const Standings& standings, const PageContext& context, std::string* err) {

@@ -22,9 +22,35 @@ constexpr std::array<PageWriter, 9> kSitePages = {
     write_player_pages, write_players_index,     write_records_page,
 };
 
+int one_page(const Standings&, const platform::WorkDir&) { return 1; }
+int stage_page_count(const Standings&, const platform::WorkDir&) { return roster::kStageCount; }
+int difficulty_page_count(const Standings&, const platform::WorkDir&) {
+  return kDifficultyPageCount;
+}
+
+// A writer of one page (or of none, without its template) is a part of one page.
+template <PageWriter kWriter>
+bool whole_writer(const Standings& standings, const PageContext& context, int, std::string* err) {
+  return kWriter(standings, context, err);
+}
+
+constexpr std::array<SitePart, kSitePages.size()> kSiteParts = {{
+    {one_page, nullptr, nullptr, whole_writer<write_roster_page>},
+    {stage_page_count, nullptr, nullptr, write_stage_page},
+    {difficulty_page_count, nullptr, nullptr, write_difficulty_page},
+    {one_page, nullptr, nullptr, whole_writer<write_elite_page>},
+    {one_page, nullptr, nullptr, whole_writer<write_second_elite_page>},
+    {one_page, nullptr, nullptr, whole_writer<write_leaders_page>},
+    {player_page_count, make_player_site_dir, player_site_dir_exists, write_player_page},
+    {one_page, nullptr, nullptr, whole_writer<write_players_index>},
+    {one_page, nullptr, nullptr, whole_writer<write_records_page>},
+}};
+
 }  // namespace
 
 std::span<const PageWriter> site_pages() { return kSitePages; }
+
+std::span<const SitePart> site_parts() { return kSiteParts; }
 
 bool write_site_pages(const Standings& standings, const PageContext& context, std::string* err) {
   for (PageWriter write : kSitePages) {

@@ -50,7 +50,9 @@ void write_stage_rows(PageFile& page, const Standings& standings, int s) {
   }
 }
 
-bool write_stage_page(int s, const Standings& standings, const PageContext& context,
+}  // namespace
+
+bool write_stage_page(const Standings& standings, const PageContext& context, int s,
                       std::string* err) {
   PageFile page(context, platform::kStageTemplate, platform::stage_page_name(s + 1));
   if (!page.open(err)) return false;
@@ -63,11 +65,9 @@ bool write_stage_page(int s, const Standings& standings, const PageContext& cont
   return page.finish(err);
 }
 
-}  // namespace
-
 bool write_stage_pages(const Standings& standings, const PageContext& context, std::string* err) {
   for (int s = 0; s < roster::kStageCount; ++s) {
-    if (!write_stage_page(s, standings, context, err)) return false;
+    if (!write_stage_page(standings, context, s, err)) return false;
   }
   return true;
 }

@@ -16,6 +16,10 @@ namespace rankgen {
 /// Writes the stage pages in stage order; a PageWriter.
 bool write_stage_pages(const Standings& standings, const PageContext& context, std::string* err);
 
+/// Writes the page of stage s + 1 alone, as write_stage_pages does. REQUIRES: 0 <= s < 20.
+bool write_stage_page(const Standings& standings, const PageContext& context, int s,
+                      std::string* err);
+
 }  // namespace rankgen
 
 #endif  // RANKGEN_PAGES_STAGE_PAGES_H_

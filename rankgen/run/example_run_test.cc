@@ -95,5 +95,25 @@ TEST_F(PublishedWholeTest, ARunThatStopsOnAnyPageLeavesEveryPageAsItWas) {
   EXPECT_NE(platform::read_file(path("changes.txt")), history);
 }
 
+// The pages are made on several threads at once, but a run stops as one that made them in the
+// site's order would: at the first broken page in that order, whichever was made first, and
+// before it makes the player pages' folder when it stops at a page before them.
+TEST_F(PublishedWholeTest, TheFirstBrokenPageInTheSiteOrderStopsTheRun) {
+  ASSERT_EQ(run_rankgen(options()), 0) << messages_;
+  std::filesystem::remove_all(path("html/player"));
+  const auto site = snapshot(path("html"));
+  for (const char* name : {"stage.bak", "records.bak", "players.bak"}) {
+    std::string text = platform::read_file(path(name));
+    platform::write_file(path(name), text.erase(text.rfind("***"), 3));
+  }
+  messages_.clear();
+  EXPECT_EQ(run_rankgen(options(/*later=*/true)), 1);
+  EXPECT_EQ(last_message(), "Template stage.bak has too few substitution points (\"***\") for " +
+                                platform::native_path("html/stage1.htm") +
+                                "; the page was not written");
+  EXPECT_EQ(snapshot(path("html")), site);
+  EXPECT_FALSE(std::filesystem::exists(path("html/player")));
+}
+
 }  // namespace
 }  // namespace rankgen

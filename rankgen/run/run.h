@@ -19,7 +19,8 @@ struct RunOptions {
   /// Where the reason behind a fatal message goes (the file and the system's reason), one line
   /// after it; standard error in the program. Unset, reasons are not told.
   platform::MessageSink reasons;
-  /// The time of the pages' date stamps, read once per page.
+  /// The time of the pages' date stamps, read once per page, by the threads that render them:
+  /// it must be safe to call from several threads at once.
   LocalClock clock = system_local_clock();
   /// How long a run waits for another run in the same folder to end before it gives up.
   std::chrono::milliseconds lock_wait{60000};

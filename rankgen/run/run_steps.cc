@@ -6,6 +6,7 @@
 #include "platform/atomic_writer.h"
 #include "platform/run_lock.h"
 #include "platform/system.h"
+#include "platform/worker_pool.h"
 #include "rankgen/changes/run_commit.h"
 #include "rankgen/intake/page_text.h"
 #include "rankgen/intake/published_players.h"
@@ -112,13 +113,15 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
   // Files are put in place by exchange with their old versions, which this frees on threads of
   // its own while the run goes on; the run ends once they are gone.
   platform::OldVersionRemover old_versions;
+  // One set of threads for the run: they read the pages, then render the site.
+  platform::WorkerPool workers(intake_workers(table.player_count()));
   PageText page_text;
   std::vector<IntakeOutcome> outcomes;
   platform::FatalError intake_stop;
   // The check says in its own words what the intake would say.
   const platform::MessageSink quiet = [](std::string_view) {};
   if (!take_in_players(table, page_text, options.dir, dry_run ? quiet : options.messages, published,
-                       &intake_stop, 0, &outcomes, minimum, &old_versions,
+                       &intake_stop, 0, &outcomes, minimum, &old_versions, &workers,
                        IntakeMode{mode.check}) &&
       !mode.stop(intake_stop)) {
     return false;
@@ -132,7 +135,7 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
     return stop(message);
   };
   const bool done = run_site_steps(options, table, outcomes, base, site, site_stop,
-                                   &result->changes, site_file.site);
+                                   &result->changes, site_file.site, &workers);
   if (dry_run) result->foreseen = site.foreseen();
   return done;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/atomic_writer.h"
+#include "platform/worker_pool.h"
 #include "rankgen/changes/change_detection.h"
 #include "rankgen/changes/run_commit.h"
 #include "rankgen/changes/site_file.h"
@@ -28,10 +29,17 @@ using StopHandler = std::function<bool(const std::string& message)>;
 /// applied) against `base`, what the last complete run left, into `batch`, with
 /// the run's messages (the history's) to options.messages; the feed is of `site`. *changes is
 /// given what the changes step records. False when a step stopped and `stop` said to end there.
+///
+/// With `pool` (whose threads then render the pages and the exports at once, while this thread
+/// takes them into the batch in their order) the batch, the messages and every stop come out as
+/// without it; only a full disk may be met at another file. `stop` is called on this thread.
+/// REQUIRES: no other job of `pool` is under way, and options.clock may be called from any
+/// thread.
 bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
                     const std::vector<IntakeOutcome>& outcomes, ChangesBase& base,
                     platform::AtomicBatch& batch, const StopHandler& stop,
-                    std::vector<Change>* changes, const Site& site);
+                    std::vector<Change>* changes, const Site& site,
+                    platform::WorkerPool* pool = nullptr);
 
 }  // namespace rankgen
 
