@@ -53,6 +53,20 @@ std::string printable(std::string_view text, std::size_t longest) {
   return out;
 }
 
+void append_link_text(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 128) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    }
+  }
+}
+
 std::string quoted(std::string_view text, std::size_t longest) {
   return '"' + printable(text, longest) + '"';
 }

@@ -35,6 +35,12 @@ std::string printable(std::string_view text, std::size_t longest = std::string_v
 /// printable(text, longest) between double quotes.
 std::string quoted(std::string_view text, std::size_t longest = std::string_view::npos);
 
+/// Appends `text`, a page id or an address from the roster, as a link of a page holds it: bytes
+/// 128 to 255 as %XX (upper-case hex), every other byte as it is. A browser then asks for the
+/// roster's very bytes whatever the page's encoding: the file the run wrote, the address that
+/// the fetch script fetched.
+void append_link_text(std::string& out, std::string_view text);
+
 }  // namespace platform
 
 #endif  // PLATFORM_ASCII_TEXT_H_

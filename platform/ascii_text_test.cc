@@ -53,5 +53,12 @@ TEST(AsciiTextTest, MessagesShowOutsideBytesAsHex) {
   EXPECT_EQ(quoted("\x01\x02\x03", 2), "\"\\x01\\x02...\"");
 }
 
+// Only bytes above 127 are encoded: a "%" or a blank of an address is the operator's to write.
+TEST(AsciiTextTest, LinksCarryHighBytesPercentEncoded) {
+  std::string out;
+  append_link_text(out, "zo\xC3\xAB\xE9\x7F%20-_.~/a?b=1");
+  EXPECT_EQ(out, "zo%C3%AB%E9\x7F%20-_.~/a?b=1");
+}
+
 }  // namespace
 }  // namespace platform

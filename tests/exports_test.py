@@ -18,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 
 import jsonschema
 
@@ -51,6 +52,11 @@ def roster_bytes(player, field):
     """The roster's bytes of a text field, undoing the export's Latin-1 mapping where it says so."""
     text = player[field]
     return text.encode("latin-1" if field in player["latin1"] else "utf-8")
+
+
+def link_bytes(raw):
+    """Roster bytes as a link of a page holds them: bytes above 127 as %XX, the rest as they are."""
+    return b"".join(b"%%%02X" % c if c > 127 else bytes([c]) for c in raw)
 
 
 def page(site, name):
@@ -232,11 +238,17 @@ def check_player_pages(site, data):
     wanted = []
     for p in players:
         o = p["overall"]
-        wanted.append((roster_bytes(p, "page_id"), roster_bytes(p, "color"),
-                       roster_bytes(p, "name"), str(o["points_total"]),
+        # The pages are UTF-8: the names as the export reads the roster's bytes.
+        wanted.append((link_bytes(roster_bytes(p, "page_id")), p["color"].encode("utf-8"),
+                       p["name"].encode("utf-8"), str(o["points_total"]),
                        place_text(o["points_place"], o["points_tied"]), time_text(o["time_total"]),
                        place_text(o["time_place"], o["time_tied"]), str(len(p["records"]))))
     expect("players' index", listed, wanted)
+    for link in [r[0] for r in listed]:
+        target = os.path.join(os.fsencode(site), b"player", urllib.parse.unquote_to_bytes(link) +
+                              b".htm")
+        expect("players' index: a file for the link player/%s.htm" % link.decode(),
+               os.path.isfile(target), True)
     stage_row = (rb'<tr><th class="stage"><a href="\.\./stage(\d+)\.htm">([^<]*)</a></th>' +
                  rb'<td class="num">([^<]*)</td><td class="num">([^<]*)</td>'
                  rb'<td class="num">([^<]*)</td><td>([^<]*)</td>' * 3)

@@ -9,6 +9,7 @@
 #include "platform/machine.h"
 #include "platform/worker_pool.h"
 #include "rankgen/intake/invalid_marks.h"
+#include "rankgen/intake/page_check.h"
 #include "rankgen/intake/page_scanner.h"
 #include "rankgen/intake/saved_times.h"
 #include "rankgen/intake/times_parser.h"
@@ -25,7 +26,8 @@ constexpr int kMostWorkers = 8;
 // left in place, which spares most of a run's writing; that is only sound while the folder could
 // take a new one, so that a folder that cannot be written still stops the run at the first good
 // reading, as it always has.
-bool page_dir_takes_files(const platform::WorkDir& dir) {
+bool page_dir_takes_files(const platform::WorkDir& dir, bool foresee) {
+  if (foresee) return platform::foresee_new_file_in(dir.path(platform::kPageDir)) == 0;
   platform::AtomicWriter probe;
   return probe.open(dir.path(platform::join_path(platform::kPageDir, "write-check")));
 }
@@ -50,14 +52,31 @@ struct PageReading {
 // kept) and a moderator's page is searched for marks. With `keep_before`, the saved file's times
 // are also kept as they were, before the calling thread replaces the file: a file that holds the
 // page's times already holds these very times and is not read again.
+//
+// An observer is shown the page as it was read: the page is then read whole, and its lines are
+// noted in the one scan.
 void read_player(const roster::PlayerTable& table, int i, PageText& text,
                  const platform::WorkDir& dir, const roster::MinimumTimes& minimum,
-                 bool keep_unchanged, bool keep_before, PageReading& out) {
+                 bool keep_unchanged, bool keep_before, IntakeObserver* observer,
+                 PageReading& out) {
   const roster::PlayerRecord& player = table[i];
   roster::PlayerRecord times;
   times.difficulty = player.difficulty;
-  scan_page(player, dir, text);
-  const int found = parse_page_text(text.view(), times, minimum);
+  int found = 0;
+  if (observer) {
+    const PageSource source = read_page_source(player, dir);
+    std::vector<int> line_ends;
+    ScannedPage page{&source, {}, ScanEnd::kGivenUp, &line_ends, text.capacity(), false};
+    text.clear();
+    if (source.opened) page.end = scan_page_lines(source.text, text, &line_ends);
+    page.text = text.view();
+    found = parse_page_text(page.text, times, minimum);
+    page.reads_well = found == roster::kStageCount;
+    observer->page_read(table, i, page);
+  } else {
+    scan_page(player, dir, text);
+    found = parse_page_text(text.view(), times, minimum);
+  }
   out.difficulty = times.difficulty;
   out.good = found == roster::kStageCount;
   if (!out.good && found > 0) out.message = stage_error_message(found, player.display_name);
@@ -74,19 +93,32 @@ void read_player(const roster::PlayerTable& table, int i, PageText& text,
   if (player.is_moderator) find_invalid_marks(table, i, dir, text, &out.marked);
 }
 
+// Replaces the player's saved file; in a check (`settled` given) only foresees it.
+bool save_player(const roster::PlayerRecord& player, const platform::WorkDir& dir,
+                 platform::OldVersionRemover& remover, platform::FatalError* err,
+                 PlayerSettled* settled) {
+  if (settled) {
+    settled->replace_error =
+        platform::foresee_replace(dir.path(platform::saved_times_name(player.page_id)));
+    return true;
+  }
+  return replace_saved_file(player, dir, SavedTimesText(player), &err->message, &remover,
+                            &err->reason);
+}
+
 // The steps of one player that the run orders: messages, the saved times file, the marks.
-// With `outcome`, it is told how the page read and what the saved file held before.
+// With `outcome`, it is told how the page read and what the saved file held before. In a check
+// (`settled` given) nothing is written and nothing stops it: what would is told in *settled.
 bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading,
                    const platform::WorkDir& dir, const roster::MinimumTimes& minimum,
                    const platform::MessageSink& messages, const PublishedPlayers& published,
                    platform::OldVersionRemover& remover, platform::FatalError* err,
-                   IntakeOutcome* outcome) {
+                   IntakeOutcome* outcome, PlayerSettled* settled) {
   roster::PlayerRecord& player = table[i];
   player.difficulty = reading.difficulty;
   if (!reading.message.empty()) platform::send(messages, reading.message);
   if (reading.good) {
-    if (!reading.saved_file_current && !replace_saved_file(player, dir, SavedTimesText(player),
-                                                           &err->message, &remover, &err->reason)) {
+    if (!reading.saved_file_current && !save_player(player, dir, remover, err, settled)) {
       return false;
     }
     for (int marked : reading.marked) table[marked].invalidated = 1;
@@ -99,17 +131,25 @@ bool settle_player(roster::PlayerTable& table, int i, const PageReading& reading
   if (roster::has_page_url(player)) platform::send(messages, "FAILED " + player.display_name);
   if (load_saved_times(player, dir, &err->message, minimum, &err->reason)) {
     if (outcome) *outcome = {false, true, player.difficulty};
+    if (settled) settled->saved_times_loaded = true;
     return true;
   }
   // A published player's times would be lost, and a file that stands there but cannot be read
   // may hold them: both stop the run. A player the site never showed loses nothing.
-  if (!published.is_new(player.page_id) || !saved_file_absent(player, dir)) return false;
+  if (!published.is_new(player.page_id) || !saved_file_absent(player, dir)) {
+    if (!settled) return false;
+    // The check goes on, with no times for this player.
+    settled->read_stop = std::move(err->message);
+    roster::give_no_times(player);
+    if (outcome) *outcome = {false, false, player.difficulty};
+    err->message.clear();
+    err->reason.clear();
+    return true;
+  }
   platform::send(messages, new_player_message(player.display_name));
   roster::give_no_times(player);
-  if (!replace_saved_file(player, dir, SavedTimesText(player), &err->message, &remover,
-                          &err->reason)) {
-    return false;
-  }
+  if (settled) settled->new_player = true;
+  if (!save_player(player, dir, remover, err, settled)) return false;
   err->message.clear();
   err->reason.clear();
   if (outcome) *outcome = {false, false, player.difficulty};
@@ -126,8 +166,11 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
                      const platform::MessageSink& messages, const PublishedPlayers& published,
                      platform::FatalError* err, int workers, std::vector<IntakeOutcome>* outcomes,
                      const roster::MinimumTimes& minimum,
-                     platform::OldVersionRemover* given_remover, platform::WorkerPool* pool) {
-  const bool keep_unchanged = page_dir_takes_files(dir);
+                     platform::OldVersionRemover* given_remover, platform::WorkerPool* pool,
+                     const IntakeMode& mode) {
+  IntakeObserver* const observer = mode.observer;
+  if (observer) observer->start(minimum);
+  const bool keep_unchanged = page_dir_takes_files(dir, observer != nullptr);
   const int count = table.player_count();
   const bool keep_before = outcomes != nullptr;
   if (outcomes) outcomes->assign(static_cast<std::size_t>(count), IntakeOutcome());
@@ -138,6 +181,15 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   // replaces is left to other threads.
   platform::OldVersionRemover own_remover;
   platform::OldVersionRemover& remover = given_remover ? *given_remover : own_remover;
+  auto settle = [&](int i, const PageReading& reading) {
+    PlayerSettled told;
+    if (!settle_player(table, i, reading, dir, minimum, messages, published, remover, err,
+                       outcome(i), observer ? &told : nullptr)) {
+      return false;
+    }
+    if (observer) observer->settled(table, i, told);
+    return true;
+  };
   std::unique_ptr<platform::WorkerPool> own_pool;
   if (pool == nullptr) {
     own_pool =
@@ -165,15 +217,12 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
       platform::read_ahead(dir.path(platform::player_page_name(table[i + read_ahead].page_id)));
     }
     PageText& own = texts.empty() ? text : *texts[static_cast<std::size_t>(slot)];
-    read_player(table, i, own, dir, minimum, keep_unchanged, keep_before,
+    read_player(table, i, own, dir, minimum, keep_unchanged, keep_before, observer,
                 readings[static_cast<std::size_t>(i)]);
   });
   for (int i = 0; i < count; ++i) {
     reading_job.wait_for(i);
-    if (!settle_player(table, i, readings[static_cast<std::size_t>(i)], dir, minimum, messages,
-                       published, remover, err, outcome(i))) {
-      return false;
-    }
+    if (!settle(i, readings[static_cast<std::size_t>(i)])) return false;
   }
   // Only now, so that a mark counts wherever its target stands in the table, and the target's
   // saved file keeps the times of its page.

@@ -31,6 +31,43 @@ struct IntakeOutcome {
   std::array<roster::DifficultyBlock, roster::kDifficultyCount> page{};
 };
 
+struct PageSource;
+struct ScannedPage;
+
+/// How a player of a check was settled, as the run would settle it.
+struct PlayerSettled {
+  /// A failed page's saved times stand in (loaded, as the table now holds them).
+  bool saved_times_loaded = false;
+  /// A player new to the site with neither a page that reads nor saved times: no times.
+  bool new_player = false;
+  /// The run's fatal message where it would stop reading the saved times (a failed page and no
+  /// saved times of a published player); the player then has no times. Empty otherwise.
+  std::string read_stop;
+  /// The errno value that would stop the run replacing the saved file (foreseen), else 0.
+  int replace_error = 0;
+};
+
+/// What a check plugs into the intake, so that it sees each page exactly as the run reads it.
+class IntakeObserver {
+ public:
+  virtual ~IntakeObserver() = default;
+  /// Called once, before the first page, with the minimum times the intake reads with.
+  virtual void start(const roster::MinimumTimes& minimum) = 0;
+  /// Called on one of the intake's workers once player `index`'s page is scanned and parsed,
+  /// before the player is settled; it may keep what it makes of that player only.
+  virtual void page_read(const roster::PlayerTable& table, int index, const ScannedPage& page) = 0;
+  /// Called on the calling thread, in player order, once player `index` is settled.
+  virtual void settled(const roster::PlayerTable& table, int index,
+                       const PlayerSettled& settled) = 0;
+};
+
+/// The run's intake writes; a check's (`observer` set) writes nothing: each saved file the run
+/// would replace is only foreseen, the pages are read whole so that the observer sees their
+/// lines, and a player the run would stop at is told to the observer, and the intake goes on.
+struct IntakeMode {
+  IntakeObserver* observer = nullptr;
+};
+
 /// For each player in table order: reads the page; after a good reading saves the times and, for
 /// a moderator, applies the moderator's marks; after a failed one reports "FAILED Name" (only for
 /// a player with a page address, not "---") and loads the saved times. Then every invalidated
@@ -66,7 +103,7 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
                      std::vector<IntakeOutcome>* outcomes = nullptr,
                      const roster::MinimumTimes& minimum = roster::kNoMinimumTimes,
                      platform::OldVersionRemover* remover = nullptr,
-                     platform::WorkerPool* pool = nullptr);
+                     platform::WorkerPool* pool = nullptr, const IntakeMode& mode = {});
 
 /// The workers a run uses for `player_count` players: one per core the process may use, at most
 /// 8, at most one per player. The run's pool has as many, for the intake and the site alike.

@@ -8,11 +8,13 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/test_dir.h"
+#include "rankgen/intake/page_check.h"
 #include "rankgen/intake/saved_times.h"
 #include "roster/roster_reader.h"
 
@@ -254,6 +256,80 @@ TEST_F(TakeInPlayersTest, MissingSavedTimesStopTheRunUnlessThePlayerIsNew) {
     EXPECT_NE(read("anna.bak"), "");
     EXPECT_EQ(std::filesystem::is_directory(root_ + "/lc/bert.bak"), c.folder) << c.what;
     EXPECT_FALSE(std::filesystem::exists(root_ + "/lc/cleo.bak")) << c.what;
+  }
+}
+
+// What a check plugs into the intake: each page as the run reads it (on the workers) and each
+// player as the run settles it (in order).
+class IntakeRecorder : public IntakeObserver {
+ public:
+  explicit IntakeRecorder(int players) : dam_line(static_cast<std::size_t>(players), -1) {}
+  void start(const roster::MinimumTimes&) override {}
+  void page_read(const roster::PlayerTable&, int index, const ScannedPage& page) override {
+    const std::size_t dam = page.text.find("dam");
+    if (page.reads_well && dam != std::string_view::npos) {
+      dam_line[static_cast<std::size_t>(index)] = line_of_text_offset(*page.line_ends, dam);
+    }
+  }
+  void settled(const roster::PlayerTable&, int index, const PlayerSettled& how) override {
+    order.push_back(index);
+    told.push_back(how);
+  }
+  std::vector<int> dam_line;  // per player, the page line of its first stage row
+  std::vector<int> order;
+  std::vector<PlayerSettled> told;
+};
+
+// A check's intake writes nothing and stops at nothing: what the run would stop at is told, and
+// the players after it are taken in as the run would take them.
+TEST_F(TakeInPlayersTest, CheckWritesNothingAndTellsWhereTheRunWouldStop) {
+  std::string spread = good_page(61);
+  for (std::size_t at = 0; (at = spread.find("<tr>", at)) != std::string::npos; at += 2) {
+    spread.insert(at, "\n");
+  }
+  add("Anna");
+  write("anna.htm", spread);  // the Dam row on line 2
+  write("anna.bak", saved_file(70));
+  add("Bert");
+  write("bert.bak", saved_file(71));  // no page: the saved times serve
+  add("Cid");                         // shown by the site, neither page nor saved times
+  add("Dora");                        // new to the site
+  add("Eve", "http://x/", true);
+  write("eve.htm", good_page(63, "<!--ZOR INVALID Anna--!>"));
+  add("Fay");
+  write("fay.htm", good_page(64));
+  std::filesystem::create_directories(root_ + "/lc/fay.bak");
+  published_ = PublishedPlayers(PublishedPlayers::Source::kRead, {"anna", "bert", "cid"});
+  const std::set<std::string> before = platform::entries(root_);
+  const std::string anna_saved = read("anna.bak");
+  for (int workers : {1, 4}) {
+    for (roster::PlayerRecord& p : table_.records) p.invalidated = 0;
+    IntakeRecorder recorder(table_.player_count());
+    std::vector<IntakeOutcome> outcomes;
+    ASSERT_TRUE(take_in_players(
+        table_, text_, platform::WorkDir{root_}, [](std::string_view) {}, published_, &err_,
+        workers, &outcomes, roster::kNoMinimumTimes, nullptr, nullptr, IntakeMode{&recorder}))
+        << err_.message;
+    EXPECT_EQ(platform::entries(root_), before);
+    EXPECT_EQ(read("anna.bak"), anna_saved);
+    EXPECT_EQ(recorder.order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(recorder.told.size(), 6u);
+    EXPECT_EQ(recorder.dam_line[0], 2);
+    EXPECT_EQ(recorder.dam_line[4], 1);
+    EXPECT_EQ(recorder.told[0].replace_error, 0);
+    EXPECT_TRUE(outcomes[0].read_well);
+    EXPECT_EQ(outcomes[0].saved[0].stage_time[0], 70);  // what the run would compare with
+    EXPECT_TRUE(recorder.told[1].saved_times_loaded);
+    EXPECT_EQ(agent_total(1), 20 * 71);
+    EXPECT_EQ(recorder.told[2].read_stop, "ERROR READING BACKUP FOR Cid.");
+    EXPECT_EQ(agent_total(2), roster::kNoTimeTotal);
+    EXPECT_TRUE(recorder.told[3].new_player);
+    EXPECT_EQ(recorder.told[3].replace_error, 0);
+    EXPECT_NE(recorder.told[5].replace_error, 0);  // a folder where the saved file goes
+    EXPECT_EQ(agent_total(5), 20 * 64);
+    // The marks count as in the run.
+    EXPECT_NE(table_[0].invalidated, 0);
+    EXPECT_EQ(agent_total(0), roster::kNoTimeTotal);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <optional>
 
 #include "platform/ascii_text.h"
@@ -61,26 +60,27 @@ std::string names_of(const std::vector<int>& players, const roster::PlayerTable&
 
 class PageChecker {
  public:
-  PageChecker(roster::PlayerTable& table, int index, const PageSource& source, PageText& text,
+  PageChecker(const roster::PlayerTable& table, int index, const ScannedPage& page,
               const roster::MinimumTimes& minimum)
       : table_(table),
         minimum_(minimum),
         player_(table[index]),
-        source_(source),
-        text_(text),
+        source_(*page.source),
+        page_(page),
         file_(platform::player_page_name(player_.page_id)) {}
 
   PageCheck run() {
+    check_.reads_well = page_.reads_well;
     if (!source_.opened) {
-      text_.clear();
       // A player without address is expected to have no page: the saved times serve.
       if (roster::has_page_url(player_)) fail(0, missing_page_text());
       return std::move(check_);
     }
-    scan_end_ = scan_page_source(source_.text, text_);
-    const std::string_view text = text_.view();
-    const PageDetail reading = read_page_details(text, player_, minimum_);
-    check_.reads_well = reading.stages_found == roster::kStageCount;
+    const std::string_view text = page_.text;
+    // Only the player's times are copied: the intake may be marking other players meanwhile.
+    roster::PlayerRecord times;
+    times.difficulty = player_.difficulty;
+    const PageDetail reading = read_page_details(text, times, minimum_);
     if (check_.reads_well) {
       doubt_readings(reading, text);
     } else {
@@ -98,11 +98,8 @@ class PageChecker {
     add(roster::has_page_url(player_) ? Finding::Kind::kFailed : Finding::Kind::kUnused, line,
         std::move(text));
   }
-  // The scan of a prefix of the page never holds more than the scan of the whole page, which
-  // stayed within the capacity, so a buffer of the same capacity serves every prefix.
-  int line_of(std::size_t text_offset) {
-    if (!scratch_) scratch_ = std::make_unique<PageText>(text_.capacity());
-    return source_line_of(source_.text, text_offset, *scratch_);
+  int line_of(std::size_t text_offset) const {
+    return line_of_text_offset(*page_.line_ends, text_offset);
   }
   // The line the page file ends on (a line feed at the very end ends the line before it).
   int last_line() const {
@@ -128,7 +125,7 @@ class PageChecker {
   void explain_failure(const PageDetail& reading, std::string_view text) {
     if (source_.text.empty()) return fail(0, "the page is empty");
     if (text.empty()) {
-      if (scan_end_ == ScanEnd::kInsideTable) {
+      if (page_.end == ScanEnd::kInsideTable) {
         return fail(last_line(),
                     "the page ends inside a table, before its \"</table>\": a "
                     "download cut short, whose last row may hold cut times; the run "
@@ -137,9 +134,9 @@ class PageChecker {
       if (!holds_table(source_.text)) return fail(0, "the page holds no table");
       // The scan can only reach its capacity on a page at least that long; a table without any
       // text in it ("<table</table>") is the one other way to an empty text.
-      if (source_.text.size() >= static_cast<std::size_t>(text_.capacity())) {
+      if (source_.text.size() >= static_cast<std::size_t>(page_.capacity)) {
         return fail(0, "the page is too large: the run reads at most " +
-                           std::to_string(text_.capacity()) +
+                           std::to_string(page_.capacity) +
                            " characters of its tables and of the text before and between them");
       }
       return fail(0, "the page's tables hold no text");
@@ -267,8 +264,9 @@ class PageChecker {
     }
   }
 
+  // The marks count only as the intake applies them, after a good reading; here they are named.
   void check_marks() {
-    PageText scratch(text_.capacity());
+    PageText scratch(page_.capacity);
     platform::TextReader reader;
     reader.open_memory(source_.text);
     for (const MarkReading& mark : read_marks(reader, table_, scratch)) {
@@ -288,21 +286,16 @@ class PageChecker {
       std::string text = tag + " voids " + names_of(mark.voids, table_);
       if (mark.voids.empty()) text += ": no player is called " + quoted_excerpt(mark.name);
       if (!check_.reads_well) text += "; not applied: the page does not read";
-      if (check_.reads_well) {
-        for (int i : mark.voids) table_[i].invalidated = 1;
-      }
       add(Finding::Kind::kMark, line, text);
     }
   }
 
-  roster::PlayerTable& table_;
+  const roster::PlayerTable& table_;
   const roster::MinimumTimes& minimum_;
-  roster::PlayerRecord& player_;
+  const roster::PlayerRecord& player_;
   const PageSource& source_;
-  PageText& text_;
+  const ScannedPage& page_;
   std::string file_;
-  std::unique_ptr<PageText> scratch_;
-  ScanEnd scan_end_ = ScanEnd::kComplete;
   PageCheck check_;
 };
 
@@ -334,35 +327,23 @@ PageSource read_page_source(const roster::PlayerRecord& player, const platform::
   return source;
 }
 
-PageCheck check_page(roster::PlayerTable& table, int index, const PageSource& source,
-                     PageText& text, const roster::MinimumTimes& minimum) {
-  return PageChecker(table, index, source, text, minimum).run();
+PageCheck check_scanned_page(const roster::PlayerTable& table, int index, const ScannedPage& page,
+                             const roster::MinimumTimes& minimum) {
+  return PageChecker(table, index, page, minimum).run();
 }
 
-int source_line_of(std::string_view source, std::size_t offset, PageText& scratch) {
-  // Where each line of the source ends, its line feed included.
-  std::vector<std::size_t> ends;
-  for (std::size_t p = 0;;) {
-    std::size_t lf = source.find('\n', p);
-    if (lf == std::string_view::npos) {
-      ends.push_back(source.size());
-      break;
-    }
-    ends.push_back(lf + 1);
-    p = lf + 1;
+PageCheck check_page(const roster::PlayerTable& table, int index, const PageSource& source,
+                     PageText& text, const roster::MinimumTimes& minimum) {
+  std::vector<int> line_ends;
+  ScannedPage page{&source, {}, ScanEnd::kGivenUp, &line_ends, text.capacity(), false};
+  if (source.opened) {
+    page.end = scan_page_lines(source.text, text, &line_ends);
+    page.text = text.view();
+    roster::PlayerRecord times;
+    times.difficulty = table[index].difficulty;
+    page.reads_well = parse_page_text(page.text, times, minimum) == roster::kStageCount;
   }
-  std::size_t lo = 0;
-  std::size_t hi = ends.size() - 1;
-  while (lo < hi) {
-    std::size_t mid = lo + (hi - lo) / 2;
-    scan_page_prefix(source.substr(0, ends[mid]), scratch);
-    if (static_cast<std::size_t>(scratch.length()) > offset) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return static_cast<int>(lo) + 1;
+  return check_scanned_page(table, index, page, minimum);
 }
 
 }  // namespace rankgen

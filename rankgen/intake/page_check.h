@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_names.h"
+#include "rankgen/intake/page_scanner.h"
 #include "rankgen/intake/page_text.h"
 #include "roster/player_table.h"
 
@@ -52,21 +53,29 @@ struct PageCheck {
   std::vector<Finding> findings;
 };
 
-/// Checks the page `source` of player `index` as the run reads it: fills the player's times as
-/// the intake reads them and, when the page reads well and the player is a moderator, sets
-/// `invalidated` on the players its marks void, as the run does. `text` is the page buffer.
-/// An empty address that makes the missing page a failure is named with its line in roster.txt
-/// (from the player's roster_line, when it has one). A time below its entry of `minimum` counts
-/// as no time, as in the run, and is named.
-/// REQUIRES: 0 <= index < table.player_count().
-PageCheck check_page(roster::PlayerTable& table, int index, const PageSource& source,
-                     PageText& text, const roster::MinimumTimes& minimum = roster::kNoMinimumTimes);
+/// A page as the intake read it: its source, the table text the scanner gave with where each of
+/// its characters comes from (scan_page_lines), and the run's verdict on it.
+struct ScannedPage {
+  const PageSource* source = nullptr;
+  std::string_view text;
+  ScanEnd end = ScanEnd::kGivenUp;
+  const std::vector<int>* line_ends = nullptr;
+  int capacity = 0;  // of the page buffer that the text was scanned into
+  bool reads_well = false;
+};
 
-/// The line (from 1) of the page source whose characters give the character at `offset` of the
-/// table text that scanning `source` yields; found by scanning whole-line prefixes of the source,
-/// whose texts are prefixes of the whole text. `scratch` is overwritten.
-/// REQUIRES: offset < the length of the text that scanning `source` yields.
-int source_line_of(std::string_view source, std::size_t offset, PageText& scratch);
+/// Checks player `index`'s page as the intake read it, without scanning it again: why it fails,
+/// the readings a person would doubt, and in a moderator's page the marks with whom they void
+/// (which the intake applies, not this). An empty address that makes the missing page a failure
+/// is named with its line in roster.txt (from the player's roster_line, when it has one). A time
+/// below its entry of `minimum` counts as no time, as in the run, and is named.
+/// REQUIRES: 0 <= index < table.player_count(); page.source and page.line_ends not null.
+PageCheck check_scanned_page(const roster::PlayerTable& table, int index, const ScannedPage& page,
+                             const roster::MinimumTimes& minimum = roster::kNoMinimumTimes);
+
+/// The same for a page source not yet scanned: scans it into `text` and reads it as the run does.
+PageCheck check_page(const roster::PlayerTable& table, int index, const PageSource& source,
+                     PageText& text, const roster::MinimumTimes& minimum = roster::kNoMinimumTimes);
 
 /// How many bytes of outside text (a page's row, a link) a finding quotes before it cuts them
 /// with "..." (platform::quoted).

@@ -53,7 +53,6 @@ class PageCheckTest : public ::testing::Test {
       page_source.why = "does not exist";
     }
     PageText text(capacity);
-    for (roster::PlayerRecord& p : table_.records) p.invalidated = 0;
     last_ = check_page(table_, 0, page_source, text);
     std::vector<std::string> lines;
     for (const Finding& f : last_.findings) {
@@ -78,7 +77,6 @@ using Lines = std::vector<std::string>;
 TEST_F(PageCheckTest, AGoodPageHasNoFinding) {
   EXPECT_EQ(check(page()), Lines{});
   EXPECT_TRUE(last_.reads_well);
-  EXPECT_EQ(table_[0].difficulty[2].total_time, 20 * 62);
 }
 
 TEST_F(PageCheckTest, WhyAPageFails) {
@@ -217,11 +215,11 @@ TEST_F(PageCheckTest, LinesAreThoseOfThePageFile) {
   text += "</table>\n";
   // Silo's time is on line 4 + 5 * 8 + 5 of its block.
   EXPECT_EQ(check(text), Lines{"DOUBT 50: Silo, Agent: \"0:05\" is read as 5 seconds"});
-  PageText scratch;
   PageText scanned;
-  scan_page_source(text, scanned);
-  EXPECT_EQ(source_line_of(text, scanned.view().find("dam"), scratch), 7);
-  EXPECT_EQ(source_line_of(text, 0, scratch), 3);  // the text "border=1>" of the opening tag
+  std::vector<int> line_ends;
+  scan_page_lines(text, scanned, &line_ends);
+  EXPECT_EQ(line_of_text_offset(line_ends, scanned.view().find("dam")), 7);
+  EXPECT_EQ(line_of_text_offset(line_ends, 0), 3);  // the text "border=1>" of the opening tag
 }
 
 TEST_F(PageCheckTest, MarksAndNearMisses) {
@@ -251,11 +249,6 @@ TEST_F(PageCheckTest, MarksAndNearMisses) {
   };
   Lines expected = findings;
   EXPECT_EQ(check(marks + page()), expected);
-  // As in the run: the marks void their players (and only the marks).
-  EXPECT_EQ(
-      table_[1].invalidated + table_[2].invalidated + table_[3].invalidated + table_[4].invalidated,
-      3);
-  EXPECT_EQ(table_[2].invalidated, 0);
 
   // A moderator whose page does not read voids nobody.
   Lines failing = check(marks + "<table>\n<tr><td>Dam</td></tr></table>");
@@ -263,7 +256,6 @@ TEST_F(PageCheckTest, MarksAndNearMisses) {
   EXPECT_EQ(failing[1],
             "MARK 1: <!--ZOR INVALID Kasimir--!> voids Kasimir; not applied: the page "
             "does not read");
-  EXPECT_EQ(table_[1].invalidated, 0);
 
   // The marks of a player who is not a moderator count for nothing and are not looked at.
   table_[0].is_moderator = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "platform/ascii_text.h"
 #include "platform/byte_search.h"
@@ -40,7 +41,6 @@ struct Scan {
   int length = 0;  // the write position: kept text plus what the current stretch holds
   int mark = 0;
   ScanState state = ScanState::kOutsideTable;
-  bool keep_open_table = false;        // the text of a table still open at the end is kept
   std::size_t table_open_matched = 0;  // characters of "<table" seen so far, outside a table
   char tag_head[kTagHeadSize] = {};    // the first characters of the current tag, lower case
   std::size_t tag_head_length = 0;
@@ -320,7 +320,7 @@ static_assert(std::size(kHandlers) == static_cast<std::size_t>(ScanState::kDone)
 // A page that ends inside a table (in its text, a tag or a bracketed remark) is a download cut
 // short: its last row may stop after any time of it, and a cut time reads as a time (1:19 cut
 // to 1:1 becomes a one-second record). So it gives no text at all, as a page without a table
-// does, and its reading fails; only a prefix scanned for a position keeps that text.
+// does, and its reading fails (the lines noted on the way keep what they held).
 ScanEnd finish_scan(Scan& s) {
   if (s.state == ScanState::kDone) return ScanEnd::kGivenUp;
   if (s.length >= s.capacity) {
@@ -343,7 +343,7 @@ ScanEnd finish_scan(Scan& s) {
     case ScanState::kDone:
       break;
   }
-  if (end == ScanEnd::kInsideTable && !s.keep_open_table) {
+  if (end == ScanEnd::kInsideTable) {
     s.length = 0;
     return end;
   }
@@ -351,11 +351,37 @@ ScanEnd finish_scan(Scan& s) {
   return end;
 }
 
+// The length of the text that a page ending here would give, were its open table kept: what is
+// kept so far, without a tag, remark or stretch outside a table being read, and without the one
+// white space that would end it.
+int kept_length(const Scan& s) {
+  if (s.state == ScanState::kDone) return 0;
+  const int end = s.state == ScanState::kInTable ? s.length : s.mark;
+  return end > 0 && is_white(s.text[end - 1]) ? end - 1 : end;
+}
+
+// Feeds `block` to the handlers one source line at a time, noting after each line feed what the
+// lines so far give.
+void scan_block_by_lines(Scan& s, std::string_view block, std::vector<int>& line_ends) {
+  while (!block.empty() && s.state != ScanState::kDone) {
+    const void* lf = std::memchr(block.data(), '\n', block.size());
+    const std::size_t size =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - block.data()) + 1
+           : block.size();
+    std::string_view line = block.substr(0, size);
+    while (!line.empty() && s.state != ScanState::kDone) {
+      line.remove_prefix(kHandlers[static_cast<int>(s.state)](s, line));
+    }
+    if (!line.empty()) return;
+    if (lf) line_ends.push_back(kept_length(s));
+    block.remove_prefix(size);
+  }
+}
+
 ScanEnd scan(platform::TextReader& reader, PageText& text, platform::ByteSearch how,
-             bool keep_open_table) {
+             std::vector<int>* line_ends = nullptr) {
   Scan s;
   s.how = how;
-  s.keep_open_table = keep_open_table;
   s.text = text.buffer();
   s.capacity = text.capacity();
   ScanEnd end = ScanEnd::kGivenUp;
@@ -369,6 +395,10 @@ ScanEnd scan(platform::TextReader& reader, PageText& text, platform::ByteSearch 
       }
       break;
     }
+    if (line_ends) {
+      scan_block_by_lines(s, block, *line_ends);
+      continue;
+    }
     while (!block.empty() && s.state != ScanState::kDone) {
       block.remove_prefix(kHandlers[static_cast<int>(s.state)](s, block));
     }
@@ -380,19 +410,27 @@ ScanEnd scan(platform::TextReader& reader, PageText& text, platform::ByteSearch 
 }  // namespace
 
 ScanEnd scan_page_reader(platform::TextReader& reader, PageText& text, platform::ByteSearch how) {
-  return scan(reader, text, how, false);
+  return scan(reader, text, how);
 }
 
 ScanEnd scan_page_source(std::string_view source, PageText& text, platform::ByteSearch how) {
   platform::TextReader reader;
   reader.open_memory(source);
-  return scan(reader, text, how, false);
+  return scan(reader, text, how);
 }
 
-void scan_page_prefix(std::string_view prefix, PageText& text) {
+ScanEnd scan_page_lines(std::string_view source, PageText& text, std::vector<int>* line_ends) {
+  line_ends->clear();
   platform::TextReader reader;
-  reader.open_memory(prefix);
-  scan(reader, text, platform::kDefaultByteSearch, true);
+  reader.open_memory(source);
+  return scan(reader, text, platform::kDefaultByteSearch, line_ends);
+}
+
+int line_of_text_offset(const std::vector<int>& line_ends, std::size_t offset) {
+  const auto after =
+      std::upper_bound(line_ends.begin(), line_ends.end(), offset,
+                       [](std::size_t at, int end) { return at < static_cast<std::size_t>(end); });
+  return static_cast<int>(after - line_ends.begin()) + 1;
 }
 
 ScanEnd scan_page(const roster::PlayerRecord& player, const platform::WorkDir& dir,

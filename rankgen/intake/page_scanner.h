@@ -15,6 +15,7 @@
 #define RANKGEN_INTAKE_PAGE_SCANNER_H_
 
 #include <string_view>
+#include <vector>
 
 #include "platform/byte_search.h"
 #include "platform/file_names.h"
@@ -45,11 +46,15 @@ ScanEnd scan_page_source(std::string_view source, PageText& text,
 ScanEnd scan_page_reader(platform::TextReader& reader, PageText& text,
                          platform::ByteSearch how = platform::kDefaultByteSearch);
 
-/// Scans the first bytes of a page as scan_page_source does, but keeps the text of a table that
-/// is still open at their end, so that the text of every prefix of a page is a prefix of the
-/// page's text (when the page itself reads): for finding where in the file a character of the
-/// text comes from.
-void scan_page_prefix(std::string_view prefix, PageText& text);
+/// Scans `source` as scan_page_source does and tells, in the same walk, where in the file each
+/// character of the text comes from: (*line_ends)[L] is the length of the text that the source up
+/// to and including its (L+1)-th line feed gives, the text of a table still open there kept. The
+/// text of every such prefix is a prefix of the page's text (when the page reads).
+ScanEnd scan_page_lines(std::string_view source, PageText& text, std::vector<int>* line_ends);
+
+/// The line (from 1) of the page source whose characters give the character at `offset` of the
+/// text that scan_page_lines gave with `line_ends`.
+int line_of_text_offset(const std::vector<int>& line_ends, std::size_t offset);
 
 }  // namespace rankgen
 

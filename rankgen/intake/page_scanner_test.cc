@@ -214,7 +214,9 @@ TEST(ScanPage, AgreesWithTheLiteralRulesOnRandomPages) {
     for (char& c : run) c = "aZ 9\t"[rng() % 5];
     return run;
   };
-  PageText prefix;
+  PageText lined;
+  PageText scratch;
+  std::vector<int> line_ends;
   for (int round = 0; round < 20000; ++round) {
     std::string source;
     int n = static_cast<int>(rng() % 40);
@@ -240,8 +242,17 @@ TEST(ScanPage, AgreesWithTheLiteralRulesOnRandomPages) {
                            << source;
     }
     if (cap == roster::kPageTextCapacity) {
-      scan_page_prefix(source, prefix);
-      ASSERT_EQ(prefix.view(), literal_scan(source, cap, true)) << source;
+      // The walk that notes each line's place gives the same text, and at each line feed what
+      // the page up to it gives.
+      ASSERT_EQ(scan_page_lines(source, lined, &line_ends), scan_page_source(source, scratch));
+      ASSERT_EQ(lined.view(), want) << source;
+      std::vector<int> expected_ends;
+      for (std::size_t at = 0; at < source.size() && source[at] != '\x1a'; ++at) {
+        if (source[at] != '\n') continue;
+        expected_ends.push_back(
+            static_cast<int>(literal_scan(source.substr(0, at + 1), cap, true).size()));
+      }
+      ASSERT_EQ(line_ends, expected_ends) << source;
     }
     // What the parser may rely on.
     ASSERT_LE(got.size(), static_cast<std::size_t>(cap));

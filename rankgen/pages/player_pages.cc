@@ -3,14 +3,41 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ascii_text.h"
 #include "platform/atomic_writer.h"
 #include "platform/requires.h"
+#include "platform/utf8.h"
 #include "rankgen/core/page_file.h"
 #include "rankgen/pages/charts.h"
 #include "rankgen/pages/page_cells.h"
 
 namespace rankgen {
 namespace {
+
+// A player's roster texts as these pages carry them. The pages are UTF-8, as their templates say,
+// while a roster's bytes are in whatever encoding the operator's editor used: names, labels and
+// colours go by the one rule for roster bytes that the feed and the data follow, and addresses
+// keep their bytes, percent-encoded, so that the link leads where the fetch script went.
+struct ShownTexts {
+  roster::PlayerRecord texts;  // only the roster's texts are set
+  std::string link_id;         // the page id for a link to the player's page
+
+  explicit ShownTexts(const roster::PlayerRecord& who) {
+    platform::append_roster_text(texts.display_name, who.display_name);
+    platform::append_roster_text(texts.aux_text, who.aux_text);
+    platform::append_roster_text(texts.color, who.color);
+    texts.page_url = link_text(who.page_url);
+    texts.email = link_text(who.email);
+    platform::append_link_text(link_id, who.page_id);
+  }
+
+ private:
+  static std::string link_text(std::string_view bytes) {
+    std::string out;
+    platform::append_link_text(out, bytes);
+    return out;
+  }
+};
 
 // The name without its markup, for places where tags do not work, such as a title.
 void write_plain_name(platform::AtomicWriter& out, std::string_view name) {
@@ -177,9 +204,9 @@ void write_timeline_table(platform::AtomicWriter& out, std::span<const PlayerSte
 // The pictures stand at points after the date, which a template may leave out: a template
 // made before them keeps working, and a page without them is complete.
 void write_pictures(PageFile& page, const Standings& standings, const PageContext& context, int i,
-                    std::string* text) {
+                    std::string_view name, std::string* text) {
   std::string plain_name;
-  append_plain_text(standings.record(i).display_name, &plain_name);
+  append_plain_text(name, &plain_name);
   std::span<const PlayerStep> steps;
   if (context.story != nullptr && static_cast<std::size_t>(i) < context.story->players.size()) {
     steps = context.story->players[static_cast<std::size_t>(i)];
@@ -203,13 +230,15 @@ bool write_player_page(const Standings& standings, int i, TemplateExpander& expa
   PageFile page(PageOutput{expander, context.dir, context.pages}, platform::kPlayerTemplate,
                 platform::player_site_page_name(who.page_id));
   if (!page.open(err)) return false;
-  write_plain_name(page.at_point(), who.display_name);
+  const ShownTexts texts(who);
+  const roster::PlayerRecord& shown = texts.texts;
+  write_plain_name(page.at_point(), shown.display_name);
   page.at_point().write(who.invalidated ? "invalidated" : "valid");
-  page.at_point().write(who.color);
-  page.at_point().write(who.display_name);
-  page.at_point().write(who.aux_text);
-  write_times_link(page.at_point(), who);
-  write_email_link(page.at_point(), who);
+  page.at_point().write(shown.color);
+  page.at_point().write(shown.display_name);
+  page.at_point().write(shown.aux_text);
+  write_times_link(page.at_point(), shown);
+  write_email_link(page.at_point(), shown);
   page.at_point().write(who.invalidated ? kInvalidatedStatement : "");
   page.at_point().write_int(p.overall_points.value);
   write_place(page.at_point(), p.overall_points.place, p.overall_points.tied);
@@ -223,7 +252,7 @@ bool write_player_page(const Standings& standings, int i, TemplateExpander& expa
   // the same from run to run until its player's figures change, and is then left in place (its
   // file's time tells when it changed).
   page.at_point();
-  write_pictures(page, standings, context, i, text);
+  write_pictures(page, standings, context, i, shown.display_name, text);
   return page.finish(err);
 }
 
@@ -275,11 +304,11 @@ bool write_players_index(const Standings& standings, const PageContext& context,
   PageFile page(context, platform::kPlayersTemplate, platform::players_page_name());
   if (!page.open(err)) return false;
   for (int i = 0; i < standings.player_count; ++i) {
-    const roster::PlayerRecord& who = standings.record(i);
+    const ShownTexts shown(standings.record(i));
     const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
-    page.at_point().write(who.page_id);
-    page.at_point().write(who.color);
-    page.at_point().write(who.display_name);
+    page.at_point().write(shown.link_id);
+    page.at_point().write(shown.texts.color);
+    page.at_point().write(shown.texts.display_name);
     page.at_point().write_int(p.overall_points.value);
     write_place(page.at_point(), p.overall_points.place, p.overall_points.tied);
     write_time_text(page.at_point(), p.overall_time.value);

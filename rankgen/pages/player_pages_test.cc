@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/system.h"
+#include "platform/utf8.h"
 #include "rankgen/pages/page_test_support.h"
 
 namespace rankgen {
@@ -62,6 +63,43 @@ TEST_F(PlayerPagesTest, BestsAtOrOverNoTimeMarkNoRecord) {
   EXPECT_NE(ada.find("records 0 untied 0\n<d>1 Agent"), std::string::npos) << ada;
   // Cy's 9:59 on Secret Agent stays the one record.
   EXPECT_NE(page("html/player/Cy.htm").find("| 9:59 1 100 untied record|"), std::string::npos);
+}
+
+// The pages are UTF-8: a name that is UTF-8 stands as it is, any other is read as Latin-1, as in
+// the feed and the data ("Zo\xC3\xAB\xE9" is no UTF-8 for its last byte: "ZoÃ«é"). Addresses and
+// the page id keep their bytes, percent-encoded, so that the index links the file written and
+// the times link leads where the fetch script went.
+TEST_F(PlayerPagesTest, RosterBytesAreUtf8AndLinksKeepTheirBytes) {
+  roster::PlayerTable players = four_players();
+  players[1].display_name = "Zo\xC3\xAB";
+  players[2].display_name = "Zo\xC3\xAB\xE9";
+  players[2].aux_text = "\xE9t\xE9";
+  players[2].page_url = "http://example.org/~zo\xE9/times.html";
+  players[2].email = "zo\xE9@example.org";
+  // Windows refuses such an id in the roster: its file would be named in another code page.
+  if (!platform::kIsWindows) players[2].page_id = "zo\xE9";
+  ASSERT_TRUE(write_both(players)) << err_;
+
+  EXPECT_NE(page("html/player/bo.htm").find("<h1><font color=\"#80FF80\">Zo\xC3\xAB</font></h1>"),
+            std::string::npos);
+  const std::string cy = page(platform::player_site_page_name(players[2].page_id));
+  EXPECT_TRUE(cy.starts_with("<title>Zo\xC3\x83\xC2\xAB\xC3\xA9</title>")) << cy;
+  EXPECT_NE(
+      cy.find("<font color=\"#8080FF\">Zo\xC3\x83\xC2\xAB\xC3\xA9</font></h1> [\xC3\xA9t\xC3\xA9] "
+              "<a href=\"http://example.org/~zo%E9/times.html\">(times)</a> "
+              "<a href=\"mailto:zo%E9@example.org\">E-mail</a>"),
+      std::string::npos)
+      << cy;
+  EXPECT_TRUE(platform::is_valid_utf8(cy));
+
+  const std::string index = page("html/players.htm");
+  EXPECT_TRUE(platform::is_valid_utf8(index));
+  if (platform::kIsWindows) return;
+  const std::string link =
+      "<a href=\"player/zo%E9.htm\"><font color=\"#8080FF\">Zo\xC3\x83\xC2\xAB\xC3\xA9</font></a>";
+  EXPECT_NE(index.find(link), std::string::npos) << index;
+  // What a browser asks for: the link with its escapes undone, relative to the index.
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_.path("html/player/zo\xE9.htm")));
 }
 
 TEST_F(PlayerPagesTest, NothingWithoutTheTemplates) {

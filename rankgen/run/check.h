@@ -13,8 +13,10 @@
 //   MARK name: lc/ID.htm:line: whom       a moderator's mark and whom it voids
 //   NEAR-MISS name: lc/ID.htm:line: why   a comment in a moderator's page that is nearly a mark
 //
-// The pages are rendered exactly as the run renders them, into writers that discard, so a
-// template that would stop the run is found by the run's own code.
+// The check is the run's own sequence of steps (run_steps.h) in a mode that writes nothing: the
+// intake reads every page on the run's workers and shows it to the page check as it read it, and
+// the pages are rendered exactly as the run renders them, into writers that discard, so what
+// would stop the run is found by the run's own code, in the run's order.
 #ifndef RANKGEN_RUN_CHECK_H_
 #define RANKGEN_RUN_CHECK_H_
 

@@ -1,0 +1,143 @@
+#include "rankgen/run/run_steps.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/atomic_writer.h"
+#include "platform/run_lock.h"
+#include "platform/system.h"
+#include "platform/worker_pool.h"
+#include "rankgen/changes/run_commit.h"
+#include "rankgen/intake/page_text.h"
+#include "rankgen/intake/published_players.h"
+#include "rankgen/intake/saved_times.h"
+#include "rankgen/run/record_changes.h"
+#include "rankgen/run/site_steps.h"
+#include "rankgen/run/static_files.h"
+
+namespace rankgen {
+namespace {
+
+std::string seconds_text(std::chrono::milliseconds wait) {
+  char text[32];
+  if (wait.count() % 1000 == 0) {
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(wait.count() / 1000));
+  } else {
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(wait.count()) / 1000);
+  }
+  return text;
+}
+
+// Two runs at once would each find the same changes and record them twice; the second waits.
+// The check takes no lock (it writes nothing) and only foresees whether the run could.
+bool lock_folder(const RunOptions& options, bool foresee, platform::RunLock& lock,
+                 std::string* err) {
+  const std::string lock_name = "file " + std::string(platform::kLockFile);
+  if (foresee) {
+    const int error = platform::foresee_open_for_writing(options.dir.path(platform::kLockFile));
+    if (error == 0) return true;
+    *err = platform::cannot("lock", lock_name, std::strerror(error));
+    return false;
+  }
+  std::string why;
+  switch (lock.lock(options.dir.path(platform::kLockFile), options.lock_wait, &why)) {
+    case platform::RunLock::Result::kLocked:
+      return true;
+    case platform::RunLock::Result::kBusy:
+      *err = "Another rankgen is running in this folder (it holds " +
+             std::string(platform::kLockFile) + ") and did not end within " +
+             seconds_text(options.lock_wait) + " seconds; nothing was written";
+      return false;
+    case platform::RunLock::Result::kError:
+      break;
+  }
+  *err = platform::cannot("lock", lock_name, why);
+  return false;
+}
+
+// Files that a killed run was still writing are never read; clear them away.
+void clear_stale_temporaries(const platform::WorkDir& dir) {
+  platform::remove_stale_temporaries(dir.path(platform::kPageDir));
+  platform::remove_stale_temporaries(dir.path(platform::kHtmlDir));
+  platform::remove_stale_temporaries(
+      dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir)));
+  platform::remove_stale_temporaries(dir.path(platform::join_path(platform::kHtmlDir, kStaticDir)));
+  platform::remove_stale_temporaries(dir.root);  // the history's and the state's
+}
+
+}  // namespace
+
+bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunMode& mode,
+               RunResult* result) {
+  const bool dry_run = mode.check != nullptr;
+  auto stop = [&mode](std::string message) {
+    return mode.stop(platform::FatalError{std::move(message), {}});
+  };
+  std::string err;
+  platform::RunLock lock;
+  if (!lock_folder(options, dry_run, lock, &err) && !stop(err)) return false;
+  // The community's shortest times, handed to the intake; 1 second everywhere without the file.
+  roster::MinimumTimes minimum;
+  if (!read_minimum_times(options.dir, &minimum, &err) && !stop(err)) return false;
+  // The community's name and address, for the feed. A site.txt that cannot be taken as written
+  // stops the run before it writes anything: no feed goes out under another name or address.
+  SiteFile site_file;
+  const bool site_taken = read_site_file(options.dir, &site_file, &err);
+  if (mode.site_read) {
+    mode.site_read(site_file);
+  } else if (!site_taken && !stop(err)) {
+    return false;
+  }
+  if (!dry_run) clear_stale_temporaries(options.dir);
+
+  // What the changes are judged against, as the last complete run left it: a run stopped after
+  // its state has its lines put in the history first, and a run without a state takes the saved
+  // times as they are before the intake replaces them. Without the lock (the check) it is read
+  // so that it is never torn.
+  ChangesBase base;
+  if (dry_run) {
+    read_changes_base_unlocked(options.dir, options.messages, &base);
+  } else {
+    read_changes_base(options.dir, options.messages, &base);
+  }
+  if (!complete_last_commit(options.dir, base, &err, dry_run) && !stop(err)) return false;
+  if (!base.have_state &&
+      !write_first_state(options.dir, saved_players(options.dir, table), base, &err, dry_run) &&
+      !stop(err)) {
+    return false;
+  }
+
+  // Read before the intake, which may replace nothing of it, and read once: the players the site
+  // showed, so that only a player it never showed may go without saved times.
+  const PublishedPlayers published = read_published_players(options.dir);
+  // Files are put in place by exchange with their old versions, which this frees on threads of
+  // its own while the run goes on; the run ends once they are gone.
+  platform::OldVersionRemover old_versions;
+  // One set of threads for the run: they read the pages, then render the site.
+  platform::WorkerPool workers(intake_workers(table.player_count()));
+  PageText page_text;
+  std::vector<IntakeOutcome> outcomes;
+  platform::FatalError intake_stop;
+  // The check says in its own words what the intake would say.
+  const platform::MessageSink quiet = [](std::string_view) {};
+  if (!take_in_players(table, page_text, options.dir, dry_run ? quiet : options.messages, published,
+                       &intake_stop, 0, &outcomes, minimum, &old_versions, &workers,
+                       IntakeMode{mode.check}) &&
+      !mode.stop(intake_stop)) {
+    return false;
+  }
+  apply_state(base, table, outcomes);
+
+  platform::AtomicBatch site(
+      dry_run ? platform::AtomicBatch::kDryRun : platform::AtomicBatch::kWrite, &old_versions);
+  const StopHandler site_stop = [&](const std::string& message) {
+    result->site_stopped = true;
+    return stop(message);
+  };
+  const bool done = run_site_steps(options, table, outcomes, base, site, site_stop,
+                                   &result->changes, site_file.site, &workers);
+  if (dry_run) result->foreseen = site.foreseen();
+  return done;
+}
+
+}  // namespace rankgen
