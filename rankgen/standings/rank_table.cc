@@ -1,6 +1,7 @@
 #include "rankgen/standings/rank_table.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rankgen {
 namespace {
@@ -35,6 +36,26 @@ void rank_entries(RankTable& table, const NameOrder& names, Tie tie) {
   }
 }
 
+// Sorts `items` by their high 32 bits, keeping the order of equal ones: least significant digit
+// first, 11 bits at a time, passing over a digit that all items share (the high digits of times
+// and points are the same for all).
+void sort_by_high_half(std::vector<std::uint64_t>& items) {
+  constexpr int kBits = 11;
+  constexpr std::uint64_t kMask = (1u << kBits) - 1;
+  if (items.empty()) return;
+  std::vector<std::uint64_t> spare(items.size());
+  std::array<std::uint32_t, std::size_t{1} << kBits> start;
+  for (int shift = 32; shift < 64; shift += kBits) {
+    start.fill(0);
+    for (std::uint64_t v : items) ++start[(v >> shift) & kMask];
+    if (start[(items[0] >> shift) & kMask] == items.size()) continue;
+    std::uint32_t sum = 0;
+    for (std::uint32_t& s : start) sum += std::exchange(s, sum);
+    for (std::uint64_t v : items) spare[start[(v >> shift) & kMask]++] = v;
+    items.swap(spare);
+  }
+}
+
 }  // namespace
 
 void RankTable::clear() { std::fill(entries_.begin(), entries_.end(), RankEntry{}); }
@@ -47,21 +68,22 @@ std::int32_t points_for_rank(std::int32_t rank) {
 }
 
 NameOrder::NameOrder(const roster::PlayerTable& players)
-    : place_(static_cast<std::size_t>(players.player_count())) {
+    : place_(static_cast<std::size_t>(players.player_count())),
+      by_place_(static_cast<std::size_t>(players.player_count())) {
   const int count = players.player_count();
   bool in_order = true;
   for (int i = 1; i < count && in_order; ++i) {
     in_order = roster::compare_names(players[i - 1].display_name, players[i].display_name) <= 0;
   }
-  std::vector<std::int32_t> by_name(place_.size());
-  for (int i = 0; i < count; ++i) by_name[static_cast<std::size_t>(i)] = i;
+  for (int i = 0; i < count; ++i) by_place_[static_cast<std::size_t>(i)] = i;
   if (!in_order) {
-    std::stable_sort(by_name.begin(), by_name.end(), [&players](std::int32_t a, std::int32_t b) {
-      return roster::compare_names(players[a].display_name, players[b].display_name) < 0;
-    });
+    std::stable_sort(
+        by_place_.begin(), by_place_.end(), [&players](std::int32_t a, std::int32_t b) {
+          return roster::compare_names(players[a].display_name, players[b].display_name) < 0;
+        });
   }
   for (int k = 0; k < count; ++k)
-    place_[static_cast<std::size_t>(by_name[static_cast<std::size_t>(k)])] = k;
+    place_[static_cast<std::size_t>(by_place_[static_cast<std::size_t>(k)])] = k;
 }
 
 void rank_with_points(RankTable& table, const roster::PlayerTable& players) {
@@ -70,8 +92,28 @@ void rank_with_points(RankTable& table, const roster::PlayerTable& players) {
 
 void rank_with_points(RankTable& table, const NameOrder& names) {
   RANKGEN_REQUIRES(names.player_count() <= roster::kMaxPlayers);
-  rank_entries(table, names, [](int, int) { return 0; });
-  for (int i = 0; i < names.player_count(); ++i) table[i].points = points_for_rank(table[i].rank);
+  // Each entry's key and name place packed into one integer, the key in the high half and offset
+  // so that the unsigned order is the signed one, taken in name order and sorted by key alone
+  // with a stable radix sort: no comparison to mispredict. A run ranks a thousand players some
+  // ninety times.
+  const int count = names.player_count();
+  std::vector<std::uint64_t> packed(static_cast<std::size_t>(count));
+  for (int place = 0; place < count; ++place) {
+    const std::uint32_t key = static_cast<std::uint32_t>(table[names.player_at(place)].key);
+    packed[static_cast<std::size_t>(place)] =
+        std::uint64_t{key ^ 0x80000000u} << 32 | static_cast<std::uint32_t>(place);
+  }
+  sort_by_high_half(packed);
+  int first = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::uint64_t p = packed[static_cast<std::size_t>(i)];
+    RankEntry& e = table[i];
+    e.key = static_cast<std::int32_t>(static_cast<std::uint32_t>(p >> 32) ^ 0x80000000u);
+    e.player = names.player_at(static_cast<std::int32_t>(p & 0xFFFFFFFFu));
+    if (i > 0 && e.key != table[i - 1].key) first = i;
+    e.rank = first + 1;
+    e.points = points_for_rank(e.rank);
+  }
 }
 
 void rank_with_record_tiebreak(RankTable& table, const roster::PlayerTable& players,

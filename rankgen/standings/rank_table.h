@@ -7,8 +7,8 @@
 //
 // Equal keys are ordered by display name, and players whose names compare equal by player index,
 // so every ranking is one fixed order: two runs on the same files give the same pages. That order
-// of names is taken once per table (NameOrder) and the sorts compare its places, so no sort
-// compares names or needs a stable sort's buffer.
+// of names is taken once per table (NameOrder) and the rankings sort by key and place, so no sort
+// compares names.
 #ifndef RANKGEN_STANDINGS_RANK_TABLE_H_
 #define RANKGEN_STANDINGS_RANK_TABLE_H_
 
@@ -72,9 +72,12 @@ class NameOrder {
   int player_count() const { return static_cast<int>(place_.size()); }
   /// REQUIRES: 0 <= player < player_count().
   std::int32_t place(int player) const { return place_[static_cast<std::size_t>(player)]; }
+  /// The player at `place`. REQUIRES: 0 <= place < player_count().
+  std::int32_t player_at(int place) const { return by_place_[static_cast<std::size_t>(place)]; }
 
  private:
   std::vector<std::int32_t> place_;
+  std::vector<std::int32_t> by_place_;
 };
 
 /// The points of a shared rank: 100, 97, then 98 - rank down to 1 at rank 97, and 0 from 98 on.

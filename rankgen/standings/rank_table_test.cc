@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,50 @@ TEST(RankTable, RankWithPointsSharesRanksOfEqualKeys) {
     roster::PlayerTable players = players_of(c.seeds, table);
     rank_with_points(table, players);
     EXPECT_EQ(ranking(table, players.player_count()), c.expected) << c.what;
+  }
+}
+
+// A full table of random keys against the rule read plainly (players in name order, then a
+// stable sort by key), over key ranges that share their high bits, spread across every bit and
+// reach both ends of the integers.
+TEST(RankTable, RankWithPointsOrdersAnyKeysAsAStableSortByKeyAndName) {
+  const std::pair<std::int64_t, std::int64_t> ranges[] = {
+      {0, 3},
+      {40, 1200},
+      {-2000, 2000},
+      {-300000, 0},
+      {0, 1000000},
+      {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}};
+  std::mt19937 random(7);
+  for (auto [low, high] : ranges) {
+    std::uniform_int_distribution<std::int64_t> key(low, high);
+    std::vector<Seed> seeds;
+    for (int i = 0; i < roster::kMaxPlayers; ++i) {
+      seeds.push_back(
+          {"p" + std::to_string(random() % 300), static_cast<std::int32_t>(key(random))});
+    }
+    seeds[1].key = static_cast<std::int32_t>(low);
+    seeds[2].key = static_cast<std::int32_t>(high);
+    RankTable table;
+    roster::PlayerTable players = players_of(seeds, table);
+    rank_with_points(table, players);
+
+    std::vector<int> order(seeds.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return roster::compare_names(seeds[a].name, seeds[b].name) < 0;
+    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return seeds[a].key < seeds[b].key; });
+    std::string expected;
+    int first = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i > 0 && seeds[order[i]].key != seeds[order[i - 1]].key) first = static_cast<int>(i);
+      if (i) expected += ' ';
+      expected += std::to_string(order[i]) + ":" + std::to_string(first + 1) + ":" +
+                  std::to_string(points_for_rank(first + 1));
+    }
+    EXPECT_EQ(ranking(table, players.player_count()), expected) << "keys " << low << " to " << high;
   }
 }
 
