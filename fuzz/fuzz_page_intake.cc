@@ -5,13 +5,15 @@
 // capacity, so that pages of a few hundred bytes reach the limit the run sets at a million. The
 // vector and the portable way of searching must give the same text, and the same cleaning of a
 // block read from a file (carriage returns dropped, cut at a Ctrl-Z) as a byte-by-byte reading.
-// The page check's detailed reading must agree with the parser, and its verdict with the run's.
+// The page check's detailed reading must agree with the parser, and its verdict with the run's;
+// the scan that notes each line's place must give the same text.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text_reader.h"
 #include "rankgen/intake/page_check.h"
@@ -55,6 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string_view t = text.view();
   if (portable.view() != t) fail("the portable search gives another text", t);
+
+  // The walk that notes each line's place gives the same text, and the text of each line's end
+  // never shrinks nor passes the page's own (when the page reads).
+  rankgen::PageText lined(capacity == roster::kPageTextCapacity ? roster::kPageTextCapacity
+                                                                : capacity);
+  std::vector<int> line_ends;
+  rankgen::scan_page_lines(page, lined, &line_ends);
+  if (lined.view() != t) fail("the walk that notes lines gives another text", t);
+  if (!std::is_sorted(line_ends.begin(), line_ends.end())) fail("a line's text shrinks", t);
+  if (!t.empty() && !line_ends.empty() && line_ends.back() > static_cast<int>(t.size())) {
+    fail("a line's text passes the page's", t);
+  }
 
   std::string clean;
   for (char c : page) {
