@@ -342,46 +342,8 @@ bool read_player(JsonReader& in, std::vector<std::string>* page_ids) {
   return true;
 }
 
-}  // namespace
-
-PublishedPlayers::PublishedPlayers(Source source, std::vector<std::string> page_ids)
-    : source_(source), page_ids_(std::move(page_ids)) {
-  std::sort(page_ids_.begin(), page_ids_.end());
-}
-
-bool PublishedPlayers::is_new(std::string_view page_id,
-                              const platform::FileNameRules& names) const {
-  switch (source_) {
-    case Source::kNoFile:
-      return true;
-    case Source::kUnreadable:
-      return false;
-    case Source::kRead:
-      break;
-  }
-  if (!names.ignores_case) return !std::binary_search(page_ids_.begin(), page_ids_.end(), page_id);
-  return std::none_of(page_ids_.begin(), page_ids_.end(), [&](const std::string& id) {
-    return platform::compare_ignoring_case(id, page_id) == 0;
-  });
-}
-
-bool parse_published_page_ids(std::string_view json, std::vector<std::string>* page_ids) {
-  page_ids->clear();
-  JsonReader in(json);
-  bool has_players = false;
-  const bool read = in.read_members([&](const CodePoints& name) {
-    if (!is_name(name, "players")) return in.skip_value(1);
-    if (has_players || !in.peek_is('[')) return false;
-    has_players = true;
-    return in.read_elements([&] { return read_player(in, page_ids); });
-  });
-  if (read && has_players && in.at_end()) return true;
-  page_ids->clear();
-  return false;
-}
-
-PublishedPlayers read_published_players(const platform::WorkDir& dir) {
-  const std::string path = dir.path(platform::standings_json_name());
+// The listing of the file at `path`, read now.
+PublishedPlayers read_listing(const std::string& path) {
   platform::TextReader reader;
   if (!reader.open(path)) {
     std::error_code ec;
@@ -402,6 +364,63 @@ PublishedPlayers read_published_players(const platform::WorkDir& dir) {
     return PublishedPlayers(PublishedPlayers::Source::kUnreadable, {});
   }
   return PublishedPlayers(PublishedPlayers::Source::kRead, std::move(ids));
+}
+
+}  // namespace
+
+PublishedPlayers::PublishedPlayers(Source source, std::vector<std::string> page_ids)
+    : given_{source, std::move(page_ids)} {
+  std::sort(given_.page_ids.begin(), given_.page_ids.end());
+}
+
+const PublishedPlayers::Listing& PublishedPlayers::listing() const {
+  if (!file_) return given_;
+  FromFile& file = *file_;
+  std::call_once(file.once, [&file] {
+    PublishedPlayers read = read_listing(file.path);
+    file.listing = std::move(read.given_);
+  });
+  return file.listing;
+}
+
+bool PublishedPlayers::is_new(std::string_view page_id,
+                              const platform::FileNameRules& names) const {
+  const Listing& published = listing();
+  const std::vector<std::string>& ids = published.page_ids;
+  switch (published.source) {
+    case Source::kNoFile:
+      return true;
+    case Source::kUnreadable:
+      return false;
+    case Source::kRead:
+      break;
+  }
+  if (!names.ignores_case) return !std::binary_search(ids.begin(), ids.end(), page_id);
+  return std::none_of(ids.begin(), ids.end(), [&](const std::string& id) {
+    return platform::compare_ignoring_case(id, page_id) == 0;
+  });
+}
+
+bool parse_published_page_ids(std::string_view json, std::vector<std::string>* page_ids) {
+  page_ids->clear();
+  JsonReader in(json);
+  bool has_players = false;
+  const bool read = in.read_members([&](const CodePoints& name) {
+    if (!is_name(name, "players")) return in.skip_value(1);
+    if (has_players || !in.peek_is('[')) return false;
+    has_players = true;
+    return in.read_elements([&] { return read_player(in, page_ids); });
+  });
+  if (read && has_players && in.at_end()) return true;
+  page_ids->clear();
+  return false;
+}
+
+PublishedPlayers read_published_players(const platform::WorkDir& dir) {
+  PublishedPlayers players;
+  players.file_ = std::make_shared<PublishedPlayers::FromFile>();
+  players.file_->path = dir.path(platform::standings_json_name());
+  return players;
 }
 
 }  // namespace rankgen

@@ -11,6 +11,8 @@
 #ifndef RANKGEN_INTAKE_PUBLISHED_PLAYERS_H_
 #define RANKGEN_INTAKE_PUBLISHED_PLAYERS_H_
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,22 +33,39 @@ class PublishedPlayers {
   PublishedPlayers() = default;
   PublishedPlayers(Source source, std::vector<std::string> page_ids);
 
-  Source source() const { return source_; }
+  Source source() const { return listing().source; }
   /// True when the player of `page_id` was not published. Ids compare byte for byte, or without
   /// the case of ASCII letters where `names` ignores it (the two then name one file).
   bool is_new(std::string_view page_id,
               const platform::FileNameRules& names = platform::kFileNameRules) const;
 
  private:
-  Source source_ = Source::kNoFile;
-  std::vector<std::string> page_ids_;
+  friend PublishedPlayers read_published_players(const platform::WorkDir& dir);
+
+  struct Listing {
+    Source source = Source::kNoFile;
+    std::vector<std::string> page_ids;  // sorted
+  };
+  // A file's listing, read at the first question and shared by the copies, once whichever thread
+  // asks.
+  struct FromFile {
+    std::string path;
+    std::once_flag once;
+    Listing listing;
+  };
+  const Listing& listing() const;
+
+  Listing given_;
+  std::shared_ptr<FromFile> file_;  // set by read_published_players
 };
 
 /// The page ids that the JSON text `json` lists by the rule above; false when it does not read so.
 bool parse_published_page_ids(std::string_view json, std::vector<std::string>* page_ids);
 
-/// Reads `dir`/html/standings.json once (as every file is read: carriage returns dropped, a
-/// Ctrl-Z byte ends it).
+/// The players of `dir`/html/standings.json. The file is read (as every file is read: carriage
+/// returns dropped, a Ctrl-Z byte ends it) once, when the first question is asked, and not at
+/// all when none is: only a player with neither a page that reads nor saved times brings one, so
+/// most runs never pay for the reading. The file must stay as it is until then.
 PublishedPlayers read_published_players(const platform::WorkDir& dir);
 
 }  // namespace rankgen

@@ -107,8 +107,9 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
     return false;
   }
 
-  // Read before the intake, which may replace nothing of it, and read once: the players the site
-  // showed, so that only a player it never showed may go without saved times.
+  // The players the site showed, so that only a player it never showed may go without saved
+  // times: read once, when the intake first meets a player with neither a page that reads nor
+  // saved times (the intake replaces nothing of it).
   const PublishedPlayers published = read_published_players(options.dir);
   // Files are put in place by exchange with their old versions, which this frees on threads of
   // its own while the run goes on; the run ends once they are gone.
