@@ -220,6 +220,7 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
     read_player(table, i, own, dir, minimum, keep_unchanged, keep_before, observer,
                 readings[static_cast<std::size_t>(i)]);
   });
+  if (mode.while_reading && !mode.while_reading()) return false;
   for (int i = 0; i < count; ++i) {
     reading_job.wait_for(i);
     if (!settle(i, readings[static_cast<std::size_t>(i)])) return false;

@@ -5,6 +5,7 @@
 #define RANKGEN_INTAKE_INTAKE_H_
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,15 @@ class IntakeObserver {
 /// The run's intake writes; a check's (`observer` set) writes nothing: each saved file the run
 /// would replace is only foreseen, the pages are read whole so that the observer sees their
 /// lines, and a player the run would stop at is told to the observer, and the intake goes on.
+///
+/// `while_reading`, when set, is called once on the calling thread after the workers have begun
+/// reading the pages and before the first player is settled, so that the run's own reading of
+/// other files costs no time of the intake's. It may read what the workers read but write nothing
+/// they read (the saved files and pages). When it returns false the intake returns false at once,
+/// with *err untouched and nothing settled.
 struct IntakeMode {
   IntakeObserver* observer = nullptr;
+  std::function<bool()> while_reading;
 };
 
 /// For each player in table order: reads the page; after a good reading saves the times and, for

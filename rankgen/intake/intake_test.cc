@@ -305,10 +305,12 @@ TEST_F(TakeInPlayersTest, CheckWritesNothingAndTellsWhereTheRunWouldStop) {
   for (int workers : {1, 4}) {
     for (roster::PlayerRecord& p : table_.records) p.invalidated = 0;
     IntakeRecorder recorder(table_.player_count());
+    IntakeMode mode;
+    mode.observer = &recorder;
     std::vector<IntakeOutcome> outcomes;
     ASSERT_TRUE(take_in_players(
         table_, text_, platform::WorkDir{root_}, [](std::string_view) {}, published_, &err_,
-        workers, &outcomes, roster::kNoMinimumTimes, nullptr, nullptr, IntakeMode{&recorder}))
+        workers, &outcomes, roster::kNoMinimumTimes, nullptr, nullptr, mode))
         << err_.message;
     EXPECT_EQ(platform::entries(root_), before);
     EXPECT_EQ(read("anna.bak"), anna_saved);
@@ -335,6 +337,39 @@ TEST_F(TakeInPlayersTest, CheckWritesNothingAndTellsWhereTheRunWouldStop) {
 
 // Most nights a player's times are those of the last run: a saved file that already holds them
 // is left in place (same inode); any other content, a damaged file included, is replaced.
+// The run reads its other files while the pages are read: that must come before anything of any
+// player is settled, the published players it reads must be the ones the settling uses, and a
+// stop there must leave no message and no saved file of the intake.
+TEST_F(TakeInPlayersTest, WhileReadingComesBeforeAnyPlayerIsSettled) {
+  add("Anna");
+  write("anna.htm", good_page(61));
+  add("Bert");  // neither page nor saved times: a stop once the site has shown him
+  for (int workers : {1, 4}) {
+    for (bool goes_on : {true, false}) {
+      std::filesystem::remove(root_ + "/lc/anna.bak");
+      messages_.clear();
+      err_ = {};
+      published_ = PublishedPlayers();  // as if nothing was published: Bert would be new
+      bool called = false;
+      IntakeMode mode;
+      mode.while_reading = [&] {
+        called = true;
+        EXPECT_EQ(messages_, "");
+        EXPECT_FALSE(std::filesystem::exists(root_ + "/lc/anna.bak"));
+        published_ = PublishedPlayers(PublishedPlayers::Source::kRead, {"anna", "bert"});
+        return goes_on;
+      };
+      EXPECT_FALSE(take_in_players(
+          table_, text_, platform::WorkDir{root_}, [this](std::string_view m) { messages_ += m; },
+          published_, &err_, workers, nullptr, roster::kNoMinimumTimes, nullptr, nullptr, mode));
+      EXPECT_TRUE(called);
+      EXPECT_EQ(messages_, goes_on ? "FAILED Bert\n" : "") << workers;
+      EXPECT_EQ(std::filesystem::exists(root_ + "/lc/anna.bak"), goes_on) << workers;
+      EXPECT_EQ(err_.message.empty(), !goes_on) << err_.message;
+    }
+  }
+}
+
 TEST_F(TakeInPlayersTest, UnchangedTimesLeaveTheSavedFileInPlace) {
   add("Anna");
   write("anna.htm", good_page(61));

@@ -88,29 +88,6 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
   } else if (!site_taken && !stop(err)) {
     return false;
   }
-  if (!dry_run) clear_stale_temporaries(options.dir);
-
-  // What the changes are judged against, as the last complete run left it: a run stopped after
-  // its state has its lines put in the history first, and a run without a state takes the saved
-  // times as they are before the intake replaces them. Without the lock (the check) it is read
-  // so that it is never torn.
-  ChangesBase base;
-  if (dry_run) {
-    read_changes_base_unlocked(options.dir, options.messages, &base);
-  } else {
-    read_changes_base(options.dir, options.messages, &base);
-  }
-  if (!complete_last_commit(options.dir, base, &err, dry_run) && !stop(err)) return false;
-  if (!base.have_state &&
-      !write_first_state(options.dir, saved_players(options.dir, table), base, &err, dry_run) &&
-      !stop(err)) {
-    return false;
-  }
-
-  // The players the site showed, so that only a player it never showed may go without saved
-  // times: read once, when the intake first meets a player with neither a page that reads nor
-  // saved times (the intake replaces nothing of it).
-  const PublishedPlayers published = read_published_players(options.dir);
   // Files are put in place by exchange with their old versions, which this frees on threads of
   // its own while the run goes on; the run ends once they are gone.
   platform::OldVersionRemover old_versions;
@@ -121,11 +98,43 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
   platform::FatalError intake_stop;
   // The check says in its own words what the intake would say.
   const platform::MessageSink quiet = [](std::string_view) {};
+
+  // What is read and made here before any player is settled touches neither the pages nor the
+  // saved files, so it is done while the workers read the pages; a stop here still comes before
+  // any message or file of the intake.
+  ChangesBase base;
+  PublishedPlayers published;
+  bool ended_before_intake = false;
+  IntakeMode intake_mode;
+  intake_mode.observer = mode.check;
+  intake_mode.while_reading = [&]() {
+    ended_before_intake = true;
+    if (!dry_run) clear_stale_temporaries(options.dir);
+    // What the changes are judged against, as the last complete run left it: a run stopped after
+    // its state has its lines put in the history first, and a run without a state takes the
+    // saved times as they are before the intake replaces them. Without the lock (the check) it
+    // is read so that it is never torn.
+    if (dry_run) {
+      read_changes_base_unlocked(options.dir, options.messages, &base);
+    } else {
+      read_changes_base(options.dir, options.messages, &base);
+    }
+    if (!complete_last_commit(options.dir, base, &err, dry_run) && !stop(err)) return false;
+    if (!base.have_state &&
+        !write_first_state(options.dir, saved_players(options.dir, table), base, &err, dry_run) &&
+        !stop(err)) {
+      return false;
+    }
+    // The players the site showed, so that only a player it never showed may go without saved
+    // times: read once, when the intake first settles a player with neither a page that reads
+    // nor saved times (the run replaces the file only when it publishes).
+    published = read_published_players(options.dir);
+    ended_before_intake = false;
+    return true;
+  };
   if (!take_in_players(table, page_text, options.dir, dry_run ? quiet : options.messages, published,
-                       &intake_stop, 0, &outcomes, minimum, &old_versions, &workers,
-                       IntakeMode{mode.check}) &&
-      !mode.stop(intake_stop)) {
-    return false;
+                       &intake_stop, 0, &outcomes, minimum, &old_versions, &workers, intake_mode)) {
+    if (ended_before_intake || !mode.stop(intake_stop)) return false;
   }
   apply_state(base, table, outcomes);
 
