@@ -89,6 +89,23 @@ class SiteRender {
            !(apart_ && !batch_.dry_run() && parts_[p].prepared(options_.dir));
   }
 
+  // The exports are the largest files of the site by far and come last in its order: begun
+  // last, they would leave the pool's other threads idle while one or two make them. Begun
+  // first, they are made while the pages are. Without threads every item is made straight into
+  // the run's batch, so the items keep the site's order.
+  std::vector<std::size_t> begin_order(const std::vector<Item>& items) const {
+    std::vector<std::size_t> order;
+    order.reserve(items.size());
+    const std::size_t exports = parts_.size() - 1;
+    for (int pass = apart_ ? 0 : 1; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool early = apart_ && items[i].part == exports;
+        if (early == (pass == 0)) order.push_back(i);
+      }
+    }
+    return order;
+  }
+
   bool render_parts(std::size_t first, std::size_t end, const StopHandler& stop) {
     std::vector<bool> failed(parts_.size(), false);
     if (must_prepare(first)) {
@@ -112,9 +129,14 @@ class SiteRender {
     if (apart_) {
       for (std::size_t i = 0; i < items.size(); ++i) batch_.start_part(rendered[i].files);
     }
-    platform::PoolJob job(pool_, static_cast<int>(items.size()), [&](int i, int) {
-      const Item& item = items[static_cast<std::size_t>(i)];
-      Rendered& out = rendered[static_cast<std::size_t>(i)];
+    // The order in which the pool begins the items, and the job's number of each item.
+    const std::vector<std::size_t> begun = begin_order(items);
+    std::vector<int> job_item(items.size());
+    for (std::size_t j = 0; j < begun.size(); ++j) job_item[begun[j]] = static_cast<int>(j);
+    platform::PoolJob job(pool_, static_cast<int>(items.size()), [&](int j, int) {
+      const std::size_t i = begun[static_cast<std::size_t>(j)];
+      const Item& item = items[i];
+      Rendered& out = rendered[i];
       if (first_failure[item.part].load() < item.k) return;
       TemplateExpander expander(player_count_);
       const PageContext context{
@@ -126,7 +148,7 @@ class SiteRender {
       }
     });
     for (std::size_t i = 0; i < items.size(); ++i) {
-      job.wait_for(static_cast<int>(i));
+      job.wait_for(job_item[i]);
       Rendered& out = rendered[i];
       if (failed[items[i].part]) {
         out.files.discard();
