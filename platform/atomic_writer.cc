@@ -190,10 +190,24 @@ void AtomicWriter::open_discarding() {
 }
 
 void AtomicWriter::write(std::string_view text) {
-  if (crlf_) {
-    for (char c : text) put(c);
+  if (!crlf_) {
+    write_raw(text);
     return;
   }
+  // Whole lines are copied at once; only each line feed gets its carriage return.
+  while (!text.empty()) {
+    const std::size_t line_feed = text.find('\n');
+    if (line_feed == std::string_view::npos) {
+      write_raw(text);
+      return;
+    }
+    write_raw(text.substr(0, line_feed));
+    write_raw("\r\n");
+    text.remove_prefix(line_feed + 1);
+  }
+}
+
+void AtomicWriter::write_raw(std::string_view text) {
   while (!text.empty()) {
     if (used_ == kBufferSize) flush();
     std::size_t n = std::min(text.size(), kBufferSize - used_);

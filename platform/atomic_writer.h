@@ -85,6 +85,7 @@ class AtomicWriter {
   void discard();
 
  private:
+  void write_raw(std::string_view text);
   void put_raw(char c) {
     if (used_ == kBufferSize) flush();
     buffer_[used_++] = c;

@@ -173,6 +173,23 @@ TEST(AtomicWriter, CrLfLineEndsForCommandScripts) {
   out.put('\n');
   ASSERT_TRUE(out.commit());
   EXPECT_EQ(read_file(dir + "/tuk2.bat"), "cd lynx\r\ncd ..\r\n\r\n");
+
+  // Pieces of every kind across the buffer's end: a line feed as its last byte, so that the
+  // carriage return and the line feed fall on either side, empty lines, text without line feed.
+  std::string expected;
+  ASSERT_TRUE(out.open(dir + "/times.csv", LineEnd::kCrLf));
+  for (int line = 0; expected.size() < 3 * AtomicWriter::kBufferSize; ++line) {
+    const std::string piece = std::string(static_cast<std::size_t>(line * 7919 % 300), 'x') +
+                              (line % 3 ? "\n" : "\n\n") + (line % 5 ? "" : "tail");
+    out.write(piece);
+    for (char c : piece) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  const std::size_t to_end =
+      AtomicWriter::kBufferSize - expected.size() % AtomicWriter::kBufferSize;
+  out.write(std::string(to_end - 1, 'y') + "\n\nz");
+  expected += std::string(to_end - 1, 'y') + "\r\n\r\nz";
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(read_file(dir + "/times.csv"), expected);
 }
 
 TEST(AtomicWriter, MissingDirectoryIsAnError) {
