@@ -206,15 +206,18 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   if (pool->threads() > 0) {
     for (int w = 0; w < pool->slots(); ++w) texts.push_back(std::make_unique<PageText>());
   }
-  // Each worker asks for the page a little beyond those the workers hold, so that a page
-  // waiting on the disk is on its way before anyone needs it.
+  // Each worker asks for the page a little beyond those the workers hold, and for that
+  // player's saved file, which is compared right after the page: from a cold cache both are
+  // then on their way before anyone needs them.
   const int read_ahead = pool->threads() > 0 ? 2 * pool->threads() : 0;
   std::vector<PageReading> readings(static_cast<std::size_t>(count));
   // A fatal stop returns at once: the job is stopped, and no player after this one is settled,
   // so no saved file is written for them.
   platform::PoolJob reading_job(*pool, count, [&](int i, int slot) {
     if (read_ahead > 0 && i + read_ahead < count) {
-      platform::read_ahead(dir.path(platform::player_page_name(table[i + read_ahead].page_id)));
+      const std::string_view id = table[i + read_ahead].page_id;
+      platform::read_ahead(dir.path(platform::player_page_name(id)));
+      platform::read_ahead(dir.path(platform::saved_times_name(id)));
     }
     PageText& own = texts.empty() ? text : *texts[static_cast<std::size_t>(slot)];
     read_player(table, i, own, dir, minimum, keep_unchanged, keep_before, observer,
