@@ -19,9 +19,9 @@ cmake --build "$build"
 generator=$(sha256sum "$top/bench/make_community.py" | cut -d' ' -f1)
 communities=()
 pages=()
-for spec in tables:1 unseen:$unseen_seed; do
-  name=${spec%%:*}
-  seed=${spec##*:}
+for community_seed in tables:1 unseen:$unseen_seed; do
+  name=${community_seed%%:*}
+  seed=${community_seed##*:}
   community=$root/rankgen-bench-$name
   # Each community is written again whenever the generator or its seed changed since.
   stamp="$generator tables $seed"
