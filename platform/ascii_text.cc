@@ -35,6 +35,13 @@ std::string_view trim_spaces(std::string_view text) {
   return text;
 }
 
+std::string_view trim_blanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 std::string printable(std::string_view text, std::size_t longest) {
   std::string out;
   const std::string_view shown = text.substr(0, longest);

@@ -28,6 +28,10 @@ int compare_ignoring_case(std::string_view a, std::string_view b);
 /// `text` without the spaces (only " ") at its start and end.
 std::string_view trim_spaces(std::string_view text);
 
+/// `text` without the spaces and tabs at its start and end, for files that an operator edits by
+/// hand, where a tab is as good as a space.
+std::string_view trim_blanks(std::string_view text);
+
 /// `text` with every byte outside printable ASCII (32 to 126) written as \xNN, so that outside
 /// input stays one readable line in a message; cut after `longest` bytes of `text`, with "...".
 std::string printable(std::string_view text, std::size_t longest = std::string_view::npos);

@@ -40,6 +40,9 @@ TEST(AsciiTextTest, TrimTakesOnlySpaces) {
   EXPECT_EQ(trim_spaces("  a b  "), "a b");
   EXPECT_EQ(trim_spaces("   "), "");
   EXPECT_EQ(trim_spaces("\ta\t"), "\ta\t");
+  EXPECT_EQ(trim_blanks(" \ta b\t "), "a b");
+  EXPECT_EQ(trim_blanks("\t \t"), "");
+  EXPECT_EQ(trim_blanks("a\nb"), "a\nb");
 }
 
 TEST(AsciiTextTest, MessagesShowOutsideBytesAsHex) {

@@ -13,12 +13,6 @@
 namespace rankgen {
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // REQUIRES: `lower_key` holds no upper-case letter.
 bool same_key(std::string_view text, std::string_view lower_key) {
   return text.size() == lower_key.size() && platform::starts_with_ignoring_case(text, lower_key);
@@ -60,16 +54,16 @@ class Parser {
   explicit Parser(SiteFile* out) : out_(out) {}
 
   void line(int number, std::string_view text) {
-    const std::string_view content = trimmed(text);
+    const std::string_view content = platform::trim_blanks(text);
     if (content.empty() || content.front() == '#') return;
     const std::size_t eq = content.find('=');
-    const std::string_view key = trimmed(content.substr(0, eq));
+    const std::string_view key = platform::trim_blanks(content.substr(0, eq));
     if (eq == std::string_view::npos || key.empty()) {
       skip(number, quote(content) +
                        " is no setting: a line is \"key = value\", a comment begins with \"#\"");
       return;
     }
-    const std::string_view value = trimmed(content.substr(eq + 1));
+    const std::string_view value = platform::trim_blanks(content.substr(eq + 1));
     if (same_key(key, "name")) {
       if (given_again(number, "name", &name_line_)) return;
       take_name(number, value);
