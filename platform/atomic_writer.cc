@@ -328,26 +328,59 @@ struct OldVersionRemover::Queue {
   // waiting, a run on a nearly full disk needs little more room than with plain renames.
   static constexpr std::size_t kMostWaiting = 64;
   std::mutex mutex;
-  std::condition_variable wake;  // work came, or the remover is done
-  std::condition_variable room;  // one fewer is waiting
-  std::deque<std::string> waiting;
-  std::size_t unfinished = 0;  // waiting or being removed
+  std::condition_variable wake;       // work came, or the remover is done
+  std::condition_variable room;       // one fewer is waiting
+  std::condition_variable left_gone;  // one fewer of an earlier run's is waiting
+  std::deque<std::string> waiting;    // this run's old versions
+  std::deque<std::string> left;       // what an earlier run left, removed first
+  std::size_t unfinished = 0;         // this run's, waiting or being removed
+  std::size_t left_unfinished = 0;    // an earlier run's, waiting or being removed
   bool done = false;
+  bool keeps = false;  // whether what waits at the end is kept in keep_dir
+  std::string keep_dir;
   std::vector<std::thread> threads;
+
+  bool idle() const { return waiting.empty() && left.empty(); }
+  // Threads start as work comes, one more while all are busy: a run that replaces nothing
+  // starts none.
+  void start_thread_if_busy() {
+    if (threads.size() < kThreads && unfinished + left_unfinished >= threads.size()) {
+      start_thread();
+    }
+  }
 
   void remove_waiting() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      wake.wait(lock, [this] { return done || !waiting.empty(); });
-      if (waiting.empty()) return;  // done, and nothing left
-      std::string path = std::move(waiting.front());
-      waiting.pop_front();
+      wake.wait(lock, [this] { return done || !idle(); });
+      if (done && (keeps || idle())) return;  // what is left waits for the next run
+      // An earlier run's first: they were handed over as the run started, and the run waits for
+      // them before it writes its site, while this run's may wait for the next.
+      const bool ours = left.empty();
+      std::deque<std::string>& from = ours ? waiting : left;
+      std::string path = std::move(from.front());
+      from.pop_front();
       lock.unlock();
       ::unlink(path.c_str());
       lock.lock();
-      --unfinished;
-      room.notify_all();
+      if (ours) {
+        --unfinished;
+        room.notify_all();
+      } else {
+        --left_unfinished;
+        left_gone.notify_all();
+      }
     }
+  }
+
+  // Moves `path` into keep_dir under its own name; removes it where that fails (another file
+  // system, say). One already there stays.
+  void keep(const std::string& path) const {
+    const std::size_t slash = path.find_last_of(kPathSeparators);
+    const std::string kept =
+        join_path(keep_dir, slash == std::string::npos ? path : path.substr(slash + 1));
+    if (kept == path) return;
+    if (rename_to_new_name(path, kept) != 0) ::unlink(path.c_str());
   }
 
   // False when the system gives no more threads; those there are do the work.
@@ -363,13 +396,22 @@ struct OldVersionRemover::Queue {
 
 OldVersionRemover::OldVersionRemover() : queue_(std::make_unique<Queue>()) {}
 
+OldVersionRemover::OldVersionRemover(std::string keep_dir) : queue_(std::make_unique<Queue>()) {
+  queue_->keeps = true;
+  queue_->keep_dir = std::move(keep_dir);
+}
+
 OldVersionRemover::~OldVersionRemover() {
+  Queue& q = *queue_;
   {
-    std::lock_guard<std::mutex> lock(queue_->mutex);
-    queue_->done = true;
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.done = true;
   }
-  queue_->wake.notify_all();
-  for (std::thread& t : queue_->threads) t.join();
+  q.wake.notify_all();
+  // A thread ends once the file it is removing is gone; the rest is kept for the next run.
+  for (std::thread& t : q.threads) t.join();
+  for (const std::string& path : q.waiting) q.keep(path);
+  for (const std::string& path : q.left) q.keep(path);
 }
 
 void OldVersionRemover::remove(std::string path) {
@@ -382,9 +424,7 @@ void OldVersionRemover::remove(std::vector<std::string> paths) {
   Queue& q = *queue_;
   std::unique_lock<std::mutex> lock(q.mutex);
   for (std::string& path : paths) {
-    // Threads start as work comes, one more while all are busy: a run that replaces nothing
-    // starts none.
-    if (q.threads.size() < Queue::kThreads && q.unfinished >= q.threads.size()) q.start_thread();
+    q.start_thread_if_busy();
     if (q.threads.empty()) {  // no thread at all: the caller removes it
       lock.unlock();
       ::unlink(path.c_str());
@@ -396,6 +436,37 @@ void OldVersionRemover::remove(std::vector<std::string> paths) {
     ++q.unfinished;
     q.wake.notify_one();
   }
+}
+
+void OldVersionRemover::leave(std::vector<std::string> paths) {
+  if (!queue_->keeps) {
+    remove(std::move(paths));
+    return;
+  }
+  for (const std::string& path : paths) queue_->keep(path);
+}
+
+void OldVersionRemover::remove_left(std::vector<std::string> paths) {
+  Queue& q = *queue_;
+  std::unique_lock<std::mutex> lock(q.mutex);
+  for (std::string& path : paths) {
+    q.start_thread_if_busy();
+    if (q.threads.empty()) {
+      lock.unlock();
+      ::unlink(path.c_str());
+      lock.lock();
+      continue;
+    }
+    q.left.push_back(std::move(path));
+    ++q.left_unfinished;
+    q.wake.notify_one();
+  }
+}
+
+void OldVersionRemover::wait_for_left() {
+  Queue& q = *queue_;
+  std::unique_lock<std::mutex> lock(q.mutex);
+  q.left_gone.wait(lock, [&q] { return q.left_unfinished == 0; });
 }
 
 namespace {
@@ -522,11 +593,12 @@ bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
     if (failed_name) *failed_name = pending_[i].name;
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
     discard();
-    if (remover_) remover_->remove(std::move(old_versions));
+    if (remover_) remover_->leave(std::move(old_versions));
     return false;
   }
   pending_.clear();
-  if (remover_) remover_->remove(std::move(old_versions));
+  // The run ends soon after its files are in place: their old versions are left for later.
+  if (remover_) remover_->leave(std::move(old_versions));
   return true;
 }
 
@@ -588,18 +660,23 @@ bool file_holds_text(const std::string& path, std::string_view text, LineEnd lin
   return same && got == expected_size && std::memcmp(found, expected, expected_size) == 0;
 }
 
-void remove_stale_temporaries(const std::string& dir) {
+std::vector<std::string> stale_temporaries(const std::string& dir) {
+  std::vector<std::string> paths;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return;
+  if (d == nullptr) return paths;
   while (dirent* e = ::readdir(d)) {
     std::string_view name = e->d_name;
     std::int64_t pid = 0;
     if (!is_temporary_name(name, &pid)) continue;
     if (process_running(pid)) continue;
-    std::string path = join_path(dir, name);
-    ::unlink(path.c_str());
+    paths.push_back(join_path(dir, name));
   }
   ::closedir(d);
+  return paths;
+}
+
+void remove_stale_temporaries(const std::string& dir) {
+  for (const std::string& path : stale_temporaries(dir)) ::unlink(path.c_str());
 }
 
 bool ensure_directory(const std::string& path, std::string* err) {

@@ -116,17 +116,33 @@ class AtomicWriter {
 /// with `discard` trims the file's blocks then), and several freed at once wait together. A
 /// version handed to it is hidden and named as a temporary, so a run killed before it is removed
 /// leaves it to the next run's cleanup. At most 64 wait at once (each keeps its room on the disk
-/// until removed): beyond that, remove() waits for room. Destroying the remover waits until each
-/// is removed; where no thread can be started, remove() removes at once.
+/// until removed): beyond that, remove() waits for room. Where no thread can be started, remove()
+/// removes at once.
+///
+/// Made without a folder, its destruction waits until every version handed to it is removed. Made
+/// with a folder to keep them in (one on the same file system that nothing publishes), its
+/// destruction waits for none: what is still waiting is moved into that folder, under its own
+/// name, for the next run to remove, so that the run's end waits for no disk; a version that
+/// cannot be moved there is removed then.
 class OldVersionRemover {
  public:
   OldVersionRemover();
+  explicit OldVersionRemover(std::string keep_dir);
   ~OldVersionRemover();
   OldVersionRemover(const OldVersionRemover&) = delete;
   OldVersionRemover& operator=(const OldVersionRemover&) = delete;
 
   void remove(std::string path);
   void remove(std::vector<std::string> paths);
+  /// For versions handed over just before the end: moved into the folder to keep them in at once,
+  /// as destruction would; removed as remove() does by a remover without that folder.
+  void leave(std::vector<std::string> paths);
+  /// Takes files that an earlier run left (stale_temporaries()): removed on the same threads,
+  /// before the versions of remove(), and without waiting for room, since they hold their room
+  /// already. Those in the folder to keep versions in stay there if still waiting at the end.
+  void remove_left(std::vector<std::string> paths);
+  /// Waits until every file of remove_left() is removed, so that their room on the disk is free.
+  void wait_for_left();
 
  private:
   struct Queue;
@@ -146,8 +162,8 @@ class OldVersionRemover {
 /// full disk) it cannot. A folder is judged once: after a folder it would make, or one that
 /// failed, the files in it are foreseen to succeed, so that one cause gives one failure.
 ///
-/// With a remover, commit() exchanges each file with its old version and hands the old versions
-/// to the remover once every file is in place.
+/// With a remover, commit() exchanges each file with its old version and leaves the old versions
+/// to the remover (OldVersionRemover::leave) once every file is in place.
 class AtomicBatch {
  public:
   enum Mode { kWrite, kDryRun };
@@ -235,6 +251,8 @@ std::string temporary_name(std::int64_t pid, std::uint32_t n);
 /// left behind (a run that was killed): exactly the names temporary_name() gives, check included.
 /// Files of running processes and all other files (an operator's ".notes.tmp-2024-12") stay.
 void remove_stale_temporaries(const std::string& dir);
+/// The paths of the files that remove_stale_temporaries() would remove from `dir`, in no order.
+std::vector<std::string> stale_temporaries(const std::string& dir);
 
 /// Creates directory `path` unless it exists. False when it cannot be made; *err says why.
 bool ensure_directory(const std::string& path, std::string* err = nullptr);

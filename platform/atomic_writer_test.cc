@@ -414,6 +414,19 @@ TEST(PutInPlace, ExchangesOnlyWithARegularFile) {
   EXPECT_EQ(read_file(from), "x");
 }
 
+TEST(RenameToNewName, NeverReplacesAFile) {
+  const TestDir test_dir;
+  const std::string a = test_dir.path("a"), b = test_dir.path("b"), c = test_dir.path("c");
+  write_file(a, "a");
+  write_file(b, "b");
+  EXPECT_EQ(rename_to_new_name(a, b), EEXIST);
+  EXPECT_EQ(read_file(a), "a");
+  EXPECT_EQ(read_file(b), "b");
+  EXPECT_EQ(rename_to_new_name(a, c), 0);
+  EXPECT_EQ(read_file(c), "a");
+  EXPECT_EQ(entries(test_dir.root()), (std::set<std::string>{"b", "c"}));
+}
+
 // Writers and batches given a remover replace their targets as without one, hand the old versions
 // over, and leave nothing behind once the remover is done: also beyond what its threads take at
 // once, and for a batch that fails half way.
@@ -447,6 +460,60 @@ TEST(OldVersionRemover, TargetsTakeTheNewTextAndNothingStays) {
   EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kFiles + 1));
   EXPECT_EQ(read_file(dir + "/p7.bak"), "7");
   EXPECT_EQ(read_file(dir + "/p2.bak"), "new p2.bak");
+}
+
+// A remover with a folder to keep old versions in waits for no disk at its end: whatever it has
+// not removed by then goes into that folder, so the site's folder holds only its files. What an
+// earlier run left, handed over as such, is gone once wait_for_left() returns.
+TEST(OldVersionRemover, WhatIsNotRemovedAtTheEndIsKeptOutsideTheSite) {
+  const TestDir test_dir;
+  const std::string& keep = test_dir.root();
+  const std::string site = test_dir.path("html");
+  ASSERT_TRUE(ensure_directory(site));
+  const std::int64_t dead_pid = 2147483646;  // never running
+  const std::vector<std::string> left = {join_path(keep, temporary_name(dead_pid, 1)),
+                                         join_path(site, temporary_name(dead_pid, 2))};
+  for (const std::string& path : left) write_file(path, "left");
+  std::set<std::string> targets;
+  {
+    OldVersionRemover remover(keep);
+    remover.remove_left(left);
+    for (int i = 0; i < 100; ++i) {
+      const std::string name = "p" + std::to_string(i) + ".htm";
+      targets.insert(name);
+      write_file(join_path(site, name), "old");
+      AtomicWriter out;
+      ASSERT_TRUE(out.open(join_path(site, name)));
+      out.write_int(i);
+      ASSERT_TRUE(out.commit(nullptr, &remover));
+    }
+    AtomicBatch batch(AtomicBatch::kWrite, &remover);
+    add_new_files(batch, site, {"p1.htm", "p2.htm", "a.htm"});
+    targets.insert("a.htm");
+    ASSERT_TRUE(batch.commit());
+    remover.wait_for_left();
+    for (const std::string& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  }
+  EXPECT_EQ(entries(site), targets);
+  EXPECT_EQ(read_file(join_path(site, "p7.htm")), "7");
+  EXPECT_EQ(read_file(join_path(site, "p2.htm")), "new p2.htm");
+  // Only old versions of this run are kept, under the names the cleanup knows.
+  const std::string prefix = ".tmp-" + std::to_string(current_process_id()) + "-";
+  std::vector<std::string> kept;
+  for (const std::string& name : entries(keep)) {
+    if (name == "html") continue;
+    ASSERT_EQ(name.rfind(prefix, 0), 0u) << name;
+    const std::string n = name.substr(prefix.size(), name.rfind('-') - prefix.size());
+    EXPECT_EQ(name, temporary_name(current_process_id(), std::stoul(n)));
+    kept.push_back(join_path(keep, name));
+  }
+  // The next run hands them over as left, and they go.
+  {
+    OldVersionRemover next(keep);
+    next.remove_left(kept);
+    next.wait_for_left();
+  }
+  EXPECT_EQ(entries(keep), std::set<std::string>{"html"});
 }
 
 // A file of the batch whose target already holds its bytes is left alone: no temporary, no

@@ -133,6 +133,11 @@ int put_in_place(const std::string& from, const std::string& to, bool* old_at_fr
   return replace_file(from, to);
 }
 
+int rename_to_new_name(const std::string& from, const std::string& to) {
+  if (::MoveFileExA(from.c_str(), to.c_str(), 0)) return 0;
+  return errno_for(::GetLastError(), to);
+}
+
 bool regular_file_size(int fd, std::uint64_t* size, int* error) {
   struct _stati64 st {};
   if (::_fstati64(fd, &st) != 0) {
@@ -248,6 +253,17 @@ int put_in_place(const std::string& from, const std::string& to, bool* old_at_fr
   }
 #endif
   return replace_file(from, to);
+}
+
+int rename_to_new_name(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+#endif
+  // Without the call: a link made under the new name fails on a name that is taken, and the old
+  // name then goes.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  return ::unlink(from.c_str()) == 0 ? 0 : errno;
 }
 
 bool regular_file_size(int fd, std::uint64_t* size, int* error) {

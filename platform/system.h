@@ -60,6 +60,10 @@ int replace_file(const std::string& from, const std::string& to);
 /// the disk), and the old file is then named `from`, which *old_at_from tells. Returns 0, or an
 /// errno value.
 int put_in_place(const std::string& from, const std::string& to, bool* old_at_from);
+/// Renames `from` to `to`, which must not exist: a file named `to` is never replaced. Returns 0, or
+/// an errno value (EEXIST when the name is taken, EXDEV when the two are on different file
+/// systems).
+int rename_to_new_name(const std::string& from, const std::string& to);
 /// Asks the system to start writing the data of the open file `fd` out, without waiting for it
 /// (nothing where the system has no such call). A file then put in place by exchange is as safe
 /// from a power cut as one renamed over its old version, which some file systems write out then.

@@ -118,6 +118,20 @@ def temporaries(*folders):
             for n in os.listdir(d) if n.startswith(".") and ".tmp-" in n]
 
 
+def site_and_saved_folders(work):
+    """The folders in which no temporary may stay once a run has ended: lc/ and the site's."""
+    return [os.path.join(work, "lc"), os.path.join(work, "html"),
+            os.path.join(work, "html", "player"), os.path.join(work, "html", "static")]
+
+
+def left_behind(work, found):
+    """What a run left that it should not have: any temporary in lc/ or in the site, and in the
+    community's folder any of `found` (the temporaries of earlier runs that were there when it
+    started; a run keeps only its own old versions there, for the next run to remove)."""
+    left = temporaries(*site_and_saved_folders(work))
+    return left + [p for p in temporaries(work) if p in found]
+
+
 def exit_on_faults(faults):
     """Ends the test with the first twenty faults and their count, when there are any."""
     if faults:

@@ -161,6 +161,7 @@ class Trials:
 
     def judge(self, night, work, label):
         """The good run's result against the uninterrupted night."""
+        found = community.temporaries(work)
         try:
             good_run(self.rankgen, work)
         except AssertionError as e:
@@ -175,7 +176,7 @@ class Trials:
                     label, name, first_difference(got.get(name), expected.get(name))))
         if bak_files(work) != self.nights[night][4]:
             self.faults.append("%s: the saved times differ from the uninterrupted night's" % label)
-        left = community.temporaries(work, os.path.join(work, "lc"), os.path.join(work, "html"))
+        left = community.left_behind(work, found)
         if left:
             self.faults.append("%s: temporary files left: %s" % (label, left))
         shutil.rmtree(work)

@@ -123,13 +123,17 @@ def main():
                 for name in set(now) | set(before):
                     if now.get(name) not in (before.get(name), after.get(name)):
                         faults.append("%s: %s/%s is neither old nor new" % (case, kind, name))
-            left = community.temporaries(work, os.path.join(work, "lc"), os.path.join(work, "html"))
+            left = community.temporaries(*community.site_and_saved_folders(work))
             if left:
                 faults.append("%s: temporary files left: %s" % (case, left))
+            found = community.temporaries(work)
             os.remove(os.path.join(disk, "filler"))
             code, out = rankgen_in(rankgen, work)
             if code != 0 or snapshot(work) != (new_bak, new_html):
                 faults.append("%s: the run with room again did not give the whole site" % case)
+            left = community.left_behind(work, found)
+            if left:
+                faults.append("%s: the run with room again left: %s" % (case, left))
             shutil.rmtree(work)
     finally:
         subprocess.run(["umount", disk])

@@ -121,9 +121,9 @@ def main():
             else:
                 phases["after the end"] += 1
 
+            found = community.temporaries(work)
             run(rankgen, work)
-            left = community.temporaries(work, os.path.join(work, "lc"), os.path.join(work, "html"),
-                                         os.path.join(work, "html", "player"))
+            left = community.left_behind(work, found)
             if left:
                 faults.append("trial %d: temporary files after a complete run: %s" % (trial, left))
             if snapshot(work) != (new_bak, new_html):

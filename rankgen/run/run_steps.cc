@@ -55,14 +55,17 @@ bool lock_folder(const RunOptions& options, bool foresee, platform::RunLock& loc
   return false;
 }
 
-// Files that a killed run was still writing are never read; clear them away.
-void clear_stale_temporaries(const platform::WorkDir& dir) {
-  platform::remove_stale_temporaries(dir.path(platform::kPageDir));
-  platform::remove_stale_temporaries(dir.path(platform::kHtmlDir));
-  platform::remove_stale_temporaries(
-      dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir)));
-  platform::remove_stale_temporaries(dir.path(platform::join_path(platform::kHtmlDir, kStaticDir)));
-  platform::remove_stale_temporaries(dir.root);  // the history's and the state's
+// Files that a killed run was still writing are never read, and the old versions that the last
+// run left are no longer needed: they go on the remover's threads while the run goes on.
+void clear_stale_temporaries(const platform::WorkDir& dir, platform::OldVersionRemover& remover) {
+  remover.remove_left(platform::stale_temporaries(dir.path(platform::kPageDir)));
+  remover.remove_left(platform::stale_temporaries(dir.path(platform::kHtmlDir)));
+  remover.remove_left(platform::stale_temporaries(
+      dir.path(platform::join_path(platform::kHtmlDir, platform::kPlayerSiteDir))));
+  remover.remove_left(
+      platform::stale_temporaries(dir.path(platform::join_path(platform::kHtmlDir, kStaticDir))));
+  // The history's and the state's, and the old versions the last run kept here.
+  remover.remove_left(platform::stale_temporaries(dir.root));
 }
 
 }  // namespace
@@ -89,8 +92,10 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
     return false;
   }
   // Files are put in place by exchange with their old versions, which this frees on threads of
-  // its own while the run goes on; the run ends once they are gone.
-  platform::OldVersionRemover old_versions;
+  // its own while the run goes on. The run does not wait for the disk at its end: what is still
+  // waiting then, and the site's old versions, are kept in the community's folder under hidden
+  // temporary names (never in the site's), and the next run removes them as it starts.
+  platform::OldVersionRemover old_versions(options.dir.root);
   // One set of threads for the run: they read the pages, then render the site.
   platform::WorkerPool workers(intake_workers(table.player_count()));
   PageText page_text;
@@ -109,7 +114,7 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
   intake_mode.observer = mode.check;
   intake_mode.while_reading = [&]() {
     ended_before_intake = true;
-    if (!dry_run) clear_stale_temporaries(options.dir);
+    if (!dry_run) clear_stale_temporaries(options.dir, old_versions);
     // What the changes are judged against, as the last complete run left it: a run stopped after
     // its state has its lines put in the history first, and a run without a state takes the
     // saved times as they are before the intake replaces them. Without the lock (the check) it
@@ -137,6 +142,8 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
     if (ended_before_intake || !mode.stop(intake_stop)) return false;
   }
   apply_state(base, table, outcomes);
+  // The site's new files need the room that the last run's old versions still hold.
+  old_versions.wait_for_left();
 
   platform::AtomicBatch site(
       dry_run ? platform::AtomicBatch::kDryRun : platform::AtomicBatch::kWrite, &old_versions);
