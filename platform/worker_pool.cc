@@ -5,8 +5,17 @@
 namespace platform {
 
 WorkerPool::WorkerPool(int workers) {
-  if (workers <= 1) return;
-  for (int slot = 0; slot < workers; ++slot) {
+  if (workers > 1) start(workers);
+}
+
+void WorkerPool::grow(int workers) {
+  if (!threads_.empty()) start(workers);
+}
+
+void WorkerPool::start(int workers) {
+  // Only this thread changes threads_; a thread started now sees the job under way, if any, as
+  // one it has not taken yet.
+  for (int slot = threads(); slot < workers; ++slot) {
     try {
       threads_.emplace_back([this, slot] { work(slot); });
     } catch (const std::system_error&) {

@@ -3,6 +3,10 @@
 // numbered items, which the threads claim in order of number; the caller waits for the items it
 // needs, usually in that same order, and does what must be done in order on its own thread.
 //
+// A pool may be given more threads later (grow), even while a job is under way, which they then
+// join: the intake reads on no more threads than gain it anything, while the rendering that
+// follows may have work for every core.
+//
 // Where the pool has no thread (one worker asked for, or the system gives none), a job's items
 // are done on the caller's thread as it waits for them, in order, so that a step is written one
 // way for both. A pool runs one job at a time; it owns no data of the jobs.
@@ -32,6 +36,11 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
+  /// Starts threads until the pool has `workers` (fewer when the system gives no more); a job
+  /// under way is taken up by them at once. A pool without threads stays without (its jobs are
+  /// done by the caller). Called only by the thread that makes the jobs.
+  void grow(int workers);
+
   /// The threads started; 0 when every item is done on the caller's thread.
   int threads() const { return static_cast<int>(threads_.size()); }
   /// The worker numbers an item may be given (for a buffer per worker): threads(), at least 1.
@@ -40,6 +49,7 @@ class WorkerPool {
  private:
   friend class PoolJob;
   void work(int slot);
+  void start(int workers);
 
   std::mutex mutex_;
   std::condition_variable wake_;  // a job came, or the pool is closing
@@ -54,7 +64,8 @@ class WorkerPool {
 class PoolJob {
  public:
   /// What the job does for item `item` on the worker numbered `slot` (0 <= slot <
-  /// pool.slots()); no two items run at once with the same slot.
+  /// pool.slots(), as many as the pool has when the item runs); no two items run at once with
+  /// the same slot.
   using Work = std::function<void(int item, int slot)>;
 
   /// Starts items 0 to count - 1 of `work` on the pool. REQUIRES: no other job of the pool is

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -75,6 +78,53 @@ TEST(WorkerPool, JobEndedEarlyLeavesNoItemRunning) {
     EXPECT_EQ(next.load(), 10) << workers;
     EXPECT_EQ(begun.load(), after) << workers;  // nothing of the first job ran meanwhile
   }
+}
+
+// Threads given to a pool while a job is under way take up its items at once: here the first
+// two threads each hold an item until an item runs on a thread started later, which never
+// happens unless the new threads join the job. A pool without threads stays without.
+TEST(WorkerPool, ThreadsGivenDuringAJobJoinIt) {
+  WorkerPool pool(2);
+  std::mutex mutex;
+  std::condition_variable joined;
+  bool later_slot = false;
+  std::unique_ptr<std::atomic<int>[]> times(new std::atomic<int>[40]);
+  for (int i = 0; i < 40; ++i) times[i].store(0);
+  {
+    PoolJob job(pool, 40, [&](int i, int slot) {
+      times[i].fetch_add(1);
+      std::unique_lock<std::mutex> lock(mutex);
+      if (slot >= 2) {
+        later_slot = true;
+        joined.notify_all();
+      } else if (i < 2) {
+        // Bounded only so that a pool that never lets them join fails instead of hanging.
+        EXPECT_TRUE(joined.wait_for(lock, std::chrono::minutes(1), [&] { return later_slot; }));
+      }
+    });
+    pool.grow(6);
+    EXPECT_EQ(pool.threads(), 6);
+    for (int i = 0; i < 40; ++i) job.wait_for(i);
+  }
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(times[i].load(), 1) << i;
+  // The next job runs on all of them.
+  std::atomic<int> done{0};
+  {
+    PoolJob job(pool, 100, [&](int, int slot) { done.fetch_add(slot < 6 ? 1 : 1000); });
+    job.wait_for(99);
+    for (int i = 0; i < 99; ++i) job.wait_for(i);
+  }
+  EXPECT_EQ(done.load(), 100);
+
+  WorkerPool alone(1);
+  alone.grow(4);
+  EXPECT_EQ(alone.threads(), 0);
+  int calls = 0;
+  {
+    PoolJob job(alone, 3, [&](int, int slot) { calls += slot == 0; });
+    job.wait_for(2);
+  }
+  EXPECT_EQ(calls, 3);
 }
 
 }  // namespace
