@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """rankgen on a disk that fills up while it writes: once while the saved times are written, once
-while the pages are. Each time the run stops with one clear line as its last message and exit
-status 1, every saved times file and page is its old version or the new one, whole, no temporary
-file stays (at the saved times, standard error names the file and "No space left on device"), and
-once there is room again a run gives the site of an uninterrupted run. The disk
-is a small tmpfs mounted for the test, which needs the superuser; otherwise the test is skipped.
+while the pages are (and the changes' files, recorded meanwhile). Each time the run stops with
+one clear line as its last message and exit status 1, every saved times file and page is its old
+version or the new one, whole, no temporary file stays (at the saved times, standard error names
+the file and "No space left on device"), and once there is room again a run gives the site of an
+uninterrupted run. The disk is a small tmpfs mounted for the test, which needs the superuser;
+otherwise the test is skipped.
 
 Usage: full_disk_test.py BUILD SOURCE"""
 import os
@@ -90,9 +91,13 @@ def main():
         # A file replaced by its new version takes no room in the end, so each case starts without
         # the files it is to run out of space on: the generated players' saved times, which get
         # room for a few dozen, and then the whole site, which gets room for the changes' files
-        # and about a third of its pages.
-        for case, free, first_words in (("saved times", 64 * 1024, "ERROR BACKING UP "),
-                                        ("pages", change_bytes + html_bytes // 3, "Cannot write page html/")):
+        # and about a third of its pages. The pages are made while the changes are recorded, so
+        # the run may stop at one of the changes' files as well as at a page.
+        for case, free, first_words in (("saved times", 64 * 1024, ("ERROR BACKING UP ",)),
+                                        ("pages", change_bytes + html_bytes // 3,
+                                         ("Cannot write page html/", "Cannot write changes.state:",
+                                          "Cannot write changes.txt:",
+                                          "Cannot write records.txt:"))):
             work = os.path.join(disk, "work")
             shutil.copytree(old, work)
             before_bak, before_html = dict(old_bak), dict(old_html)

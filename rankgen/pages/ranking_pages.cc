@@ -35,15 +35,15 @@ bool whole_writer(const Standings& standings, const PageContext& context, int, s
 }
 
 constexpr std::array<SitePart, kSitePages.size()> kSiteParts = {{
-    {one_page, nullptr, nullptr, whole_writer<write_roster_page>},
-    {stage_page_count, nullptr, nullptr, write_stage_page},
-    {difficulty_page_count, nullptr, nullptr, write_difficulty_page},
-    {one_page, nullptr, nullptr, whole_writer<write_elite_page>},
-    {one_page, nullptr, nullptr, whole_writer<write_second_elite_page>},
-    {one_page, nullptr, nullptr, whole_writer<write_leaders_page>},
-    {player_page_count, make_player_site_dir, player_site_dir_exists, write_player_page},
-    {one_page, nullptr, nullptr, whole_writer<write_players_index>},
-    {one_page, nullptr, nullptr, whole_writer<write_records_page>},
+    {one_page, nullptr, nullptr, whole_writer<write_roster_page>, false},
+    {stage_page_count, nullptr, nullptr, write_stage_page, false},
+    {difficulty_page_count, nullptr, nullptr, write_difficulty_page, false},
+    {one_page, nullptr, nullptr, whole_writer<write_elite_page>, false},
+    {one_page, nullptr, nullptr, whole_writer<write_second_elite_page>, false},
+    {one_page, nullptr, nullptr, whole_writer<write_leaders_page>, false},
+    {player_page_count, make_player_site_dir, player_site_dir_exists, write_player_page, true},
+    {one_page, nullptr, nullptr, whole_writer<write_players_index>, false},
+    {one_page, nullptr, nullptr, whole_writer<write_records_page>, true},
 }};
 
 }  // namespace

@@ -39,6 +39,9 @@ struct SitePart {
   /// need not wait for the pages before it to be made first.
   bool (*prepared)(const platform::WorkDir& dir);
   bool (*write)(const Standings& standings, const PageContext& context, int k, std::string* err);
+  /// True when its pages draw the story (context.story); the others never read it, so that they
+  /// may be made while the story is still being told.
+  bool reads_story;
 };
 
 /// The parts of site_pages(), in the same order.

@@ -96,7 +96,8 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
   // waiting then, and the site's old versions, are kept in the community's folder under hidden
   // temporary names (never in the site's), and the next run removes them as it starts.
   platform::OldVersionRemover old_versions(options.dir.root);
-  // One set of threads for the run: they read the pages, then render the site.
+  // One set of threads for the run: they read the pages, then render the site (joined by more
+  // for a site of many pages).
   platform::WorkerPool workers(intake_workers(table.player_count()));
   PageText page_text;
   std::vector<IntakeOutcome> outcomes;

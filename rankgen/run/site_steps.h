@@ -31,8 +31,10 @@ using StopHandler = std::function<bool(const std::string& message)>;
 /// given what the changes step records. False when a step stopped and `stop` said to end there.
 ///
 /// With `pool` (whose threads then render the pages and the exports at once, while this thread
-/// takes them into the batch in their order) the batch, the messages and every stop come out as
-/// without it; only a full disk may be met at another file. `stop` is called on this thread.
+/// takes them into the batch in their order; it is given a thread per core for a site of many
+/// pages) the batch, the messages and every stop come out as without it; only a full disk may be
+/// met at another file, among the pages or the changes' files (the pages are begun before the
+/// changes are recorded). `stop` is called on this thread.
 /// REQUIRES: no other job of `pool` is under way, and options.clock may be called from any
 /// thread.
 bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
