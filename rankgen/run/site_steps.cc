@@ -186,7 +186,7 @@ bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
     return false;
   }
   Standings standings;
-  compute_standings(table, standings);
+  compute_standings(table, standings, pool);
   // What changed since the last run, judged against the records of these standings. Recorded
   // before the pages, so that the feed and the changes page (which join the batch) show them.
   *changes = detect_changes(intake_for_changes(table, outcomes), best_times_of(standings));
