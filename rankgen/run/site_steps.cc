@@ -288,7 +288,7 @@ bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
     return false;
   }
   Standings standings;
-  compute_standings(table, standings);
+  compute_standings(table, standings, pool);
   // The pages and exports are begun now, while this thread records the changes and tells the
   // story: they take their files into the batch after the changes' own.
   Story story;

@@ -12,6 +12,11 @@
 // export by const reference. It keeps a pointer to the player table it was computed from (names,
 // colours, labels), so a reader needs nothing else. Sizes: every vector has one entry per player,
 // allocated when computed.
+//
+// The rankings are independent of each other but for the sums that follow from them, so they may
+// be done on a worker pool: the sixty stage rankings first, then the sums' and the records'
+// rankings. Each ranking writes only its own fields, and the result is the same on any number of
+// workers.
 #ifndef RANKGEN_STANDINGS_STANDINGS_H_
 #define RANKGEN_STANDINGS_STANDINGS_H_
 
@@ -20,6 +25,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/worker_pool.h"
 #include "rankgen/standings/rank_table.h"
 #include "roster/capacities.h"
 #include "roster/player_table.h"
@@ -141,7 +147,11 @@ struct Standings {
 
 /// Computes every field of `out` from the stage and total times of `table` (intake and
 /// invalidation done), replacing whatever it held, and points out.table at `table`. Never fails.
-void compute_standings(const roster::PlayerTable& table, Standings& out);
+/// With `pool` (of three threads or more) the rankings are spread over its threads; without one,
+/// or with fewer threads, they are done here one after the other. The result is the same.
+/// REQUIRES: no other job of `pool` is under way.
+void compute_standings(const roster::PlayerTable& table, Standings& out,
+                       platform::WorkerPool* pool = nullptr);
 
 /// The last two steps of compute_standings on their own, for tests that set totals or tallies
 /// by hand. rank_totals places difficulty_points and difficulty_time from their values, sets the

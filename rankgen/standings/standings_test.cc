@@ -276,32 +276,114 @@ void expect_literal_standings(const roster::PlayerTable& t) {
   }
 }
 
-// Random communities with many ties (few distinct times, many players without a time, some
-// invalidated, a few slower than no time), names equal but for case, tables in name order and
-// not; also none, one and a full roster of 1000.
-TEST(Standings, AgreeWithTheLiteralRankingsOnRandomCommunities) {
-  std::mt19937 rng(99);
+// A random community with many ties (few distinct times, many players without a time, some
+// invalidated, a few slower than no time, some moderators), names equal but for case, the table
+// in name order or not.
+roster::PlayerTable random_community(std::mt19937& rng, int n) {
   const char* const names[] = {"ada", "Ada", "ADA", "bo", "_x", "Bo", "cy", "\xC3\xA9va", "Zed"};
-  for (int round = 0; round < 120; ++round) {
-    const int n = round == 0 ? 0 : round == 1 ? 1 : round == 2 ? 1000 : 2 + rng() % 120;
-    const int spread = 1 + static_cast<int>(rng() % 6);
-    roster::PlayerTable t;
-    for (int i = 0; i < n; ++i) {
-      std::string name = names[rng() % std::size(names)];
-      if (rng() % 3) name += std::to_string(rng() % 40);
-      t.records.push_back(player(name, "#FFFFFF", "X"));
-      const bool invalidated = rng() % 10 == 0;
-      for (roster::DifficultyBlock& block : t.records.back().difficulty) {
-        for (std::int32_t& time : block.stage_time) {
-          const unsigned r = rng() % 20;
-          if (!invalidated && r >= 5) time = r == 19 ? 1300 : 50 + static_cast<int>(rng() % spread);
-        }
+  const int spread = 1 + static_cast<int>(rng() % 6);
+  roster::PlayerTable t;
+  for (int i = 0; i < n; ++i) {
+    std::string name = names[rng() % std::size(names)];
+    if (rng() % 3) name += std::to_string(rng() % 40);
+    t.records.push_back(player(name, "#FFFFFF", "X"));
+    t.records.back().is_moderator = rng() % 8 == 0;
+    const bool invalidated = rng() % 10 == 0;
+    for (roster::DifficultyBlock& block : t.records.back().difficulty) {
+      for (std::int32_t& time : block.stage_time) {
+        const unsigned r = rng() % 20;
+        if (!invalidated && r >= 5) time = r == 19 ? 1300 : 50 + static_cast<int>(rng() % spread);
       }
     }
-    if (rng() % 2) roster::sort_by_display_name(t);
-    update_totals(t);
+  }
+  if (rng() % 2) roster::sort_by_display_name(t);
+  update_totals(t);
+  return t;
+}
+
+// Random communities; also none, one and a full roster of 1000.
+TEST(Standings, AgreeWithTheLiteralRankingsOnRandomCommunities) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 120; ++round) {
+    const int n = round == 0 ? 0 : round == 1 ? 1 : round == 2 ? 1000 : 2 + rng() % 120;
+    const roster::PlayerTable t = random_community(rng, n);
     SCOPED_TRACE("round " + std::to_string(round));
     expect_literal_standings(t);
+    if (HasFailure()) return;
+  }
+}
+
+void expect_same_placing(const Placing& a, const Placing& b, const std::string& what) {
+  EXPECT_EQ(a.value, b.value) << what;
+  EXPECT_EQ(a.place, b.place) << what;
+  EXPECT_EQ(a.tied, b.tied) << what;
+}
+
+// Every field of two standings, the same.
+void expect_same_standings(const Standings& a, const Standings& b) {
+  ASSERT_EQ(a.table, b.table);
+  ASSERT_EQ(a.player_count, b.player_count);
+  EXPECT_EQ(a.stage_order, b.stage_order);
+  EXPECT_EQ(a.stage_points_order, b.stage_points_order);
+  EXPECT_EQ(a.difficulty_points_order, b.difficulty_points_order);
+  EXPECT_EQ(a.difficulty_time_order, b.difficulty_time_order);
+  EXPECT_EQ(a.overall_points_order, b.overall_points_order);
+  EXPECT_EQ(a.overall_time_order, b.overall_time_order);
+  EXPECT_EQ(a.record_order, b.record_order);
+  EXPECT_EQ(a.overall_record_order, b.overall_record_order);
+  EXPECT_EQ(a.holder_list, b.holder_list);
+  EXPECT_EQ(a.best_time_sum, b.best_time_sum);
+  for (int s = 0; s < kStages; ++s) {
+    for (int d = 0; d < kDifficulties; ++d) {
+      const BestTime &x = a.best_time(s, d), &y = b.best_time(s, d);
+      EXPECT_EQ(x.time, y.time) << s << " " << d;
+      EXPECT_EQ(x.first_holder, y.first_holder) << s << " " << d;
+      EXPECT_EQ(x.holder_count, y.holder_count) << s << " " << d;
+    }
+  }
+  for (int i = 0; i < a.player_count; ++i) {
+    const PlayerStandings &x = a.players[i], &y = b.players[i];
+    const std::string who = "player " + std::to_string(i);
+    for (int s = 0; s < kStages; ++s) {
+      for (int d = 0; d < kDifficulties; ++d) {
+        const StageResult &r = x.stage[s][d], &q = y.stage[s][d];
+        EXPECT_EQ(r.time, q.time) << who;
+        EXPECT_EQ(r.place, q.place) << who;
+        EXPECT_EQ(r.tied, q.tied) << who;
+        EXPECT_EQ(r.points, q.points) << who;
+      }
+      expect_same_placing(x.stage_points[s], y.stage_points[s], who);
+    }
+    for (int d = 0; d < kDifficulties; ++d) {
+      expect_same_placing(x.difficulty_points[d], y.difficulty_points[d], who);
+      expect_same_placing(x.difficulty_time[d], y.difficulty_time[d], who);
+      expect_same_placing(x.record_score[d], y.record_score[d], who);
+    }
+    expect_same_placing(x.overall_points, y.overall_points, who);
+    expect_same_placing(x.overall_time, y.overall_time, who);
+    expect_same_placing(x.overall_record_score, y.overall_record_score, who);
+    EXPECT_EQ(x.records.record_count, y.records.record_count) << who;
+    EXPECT_EQ(x.records.untied_count, y.records.untied_count) << who;
+    EXPECT_EQ(x.timed_records.record_count, y.timed_records.record_count) << who;
+    EXPECT_EQ(x.timed_records.untied_count, y.timed_records.untied_count) << who;
+    EXPECT_EQ(x.holds_record, y.holds_record) << who;
+  }
+}
+
+// Computed on several workers, the standings are those computed on this thread alone, also
+// where the pool's standings were of another table before.
+TEST(Standings, SeveralWorkersComputeWhatOneDoes) {
+  std::mt19937 rng(7);
+  platform::WorkerPool pool(4);
+  Standings on_pool;
+  for (int round = 0; round < 12; ++round) {
+    const int n = round == 0 ? 0 : round == 1 ? 1000 : 1 + static_cast<int>(rng() % 300);
+    const roster::PlayerTable t = random_community(rng, n);
+    Standings alone;
+    compute_standings(t, alone);
+    compute_standings(t, on_pool, &pool);
+    SCOPED_TRACE("round " + std::to_string(round));
+    expect_same_standings(on_pool, alone);
     if (HasFailure()) return;
   }
 }
