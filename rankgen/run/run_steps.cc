@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/atomic_writer.h"
+#include "platform/file_names.h"
+#include "platform/machine.h"
 #include "platform/run_lock.h"
 #include "platform/system.h"
 #include "platform/worker_pool.h"
@@ -53,6 +55,18 @@ bool lock_folder(const RunOptions& options, bool foresee, platform::RunLock& loc
   }
   *err = platform::cannot("lock", lock_name, why);
   return false;
+}
+
+// The templates are read only once the last page is, by the site's steps: asked for now, a cold
+// run has them from the disk while it reads the pages, instead of waiting for each then.
+void read_templates_ahead(const platform::WorkDir& dir) {
+  for (std::string_view name :
+       {platform::kStageTemplate, platform::kDifficultyTemplate, platform::kRosterTemplate,
+        platform::kEliteTemplate, platform::kSecondEliteTemplate, platform::kLeadersTemplate,
+        platform::kPlayerTemplate, platform::kPlayersTemplate, platform::kRecordsTemplate,
+        platform::kChangesTemplate}) {
+    platform::read_ahead(dir.path(name));
+  }
 }
 
 // Files that a killed run was still writing are never read, and the old versions that the last
@@ -115,6 +129,7 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
   intake_mode.observer = mode.check;
   intake_mode.while_reading = [&]() {
     ended_before_intake = true;
+    read_templates_ahead(options.dir);
     if (!dry_run) clear_stale_temporaries(options.dir, old_versions);
     // What the changes are judged against, as the last complete run left it: a run stopped after
     // its state has its lines put in the history first, and a run without a state takes the
