@@ -80,7 +80,7 @@ JsonTextForm append_json_string(std::string& out, std::string_view bytes) {
 void append_json_int(std::string& out, std::int64_t value) {
   char digits[24];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
+  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
 }
 
 }  // namespace rankgen

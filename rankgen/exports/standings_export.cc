@@ -189,12 +189,15 @@ void append_csv_rows(std::string& out, const Standings& standings, int i) {
   std::string page_id, name;
   platform::append_roster_text(page_id, standings.record(i).page_id);
   platform::append_roster_text(name, standings.record(i).display_name);
+  // Every row of the player begins with the same two fields: they are quoted once.
+  std::string player_fields;
+  append_csv_field(player_fields, page_id);
+  player_fields += ',';
+  append_csv_field(player_fields, name);
+  player_fields += ',';
   const PlayerStandings& p = standings.players[static_cast<std::size_t>(i)];
   for (int s = 0; s < kStages; ++s) {
-    append_csv_field(out, page_id);
-    out += ',';
-    append_csv_field(out, name);
-    out += ',';
+    out += player_fields;
     append_json_int(out, s + 1);
     out += ',';
     append_csv_field(out, roster::stage_names[static_cast<std::size_t>(s)]);
