@@ -83,8 +83,8 @@ void clear_stale_temporaries(const platform::WorkDir& dir, platform::OldVersionR
 }
 
 // Tells the run's pool and remover to end their threads as it goes out of scope, before either is
-// joined: each thread's end takes a while (its stack is given back), and told together they end
-// at the same time, while the run frees its buffers, rather than one set after the other.
+// joined: told together, their threads end at the same time, while the run frees its buffers,
+// rather than one set after the other. (A site that was rendered has closed the pool already.)
 class EndThreadsTogether {
  public:
   EndThreadsTogether(platform::WorkerPool& workers, platform::OldVersionRemover& remover)
