@@ -189,7 +189,7 @@ void AtomicWriter::open_discarding() {
   if (!buffer_) buffer_.reset(new char[kBufferSize]);
 }
 
-void AtomicWriter::write(std::string_view text) {
+void AtomicWriter::write_slowly(std::string_view text) {
   if (!crlf_) {
     write_raw(text);
     return;

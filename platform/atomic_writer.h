@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,7 +70,16 @@ class AtomicWriter {
     if (c == '\n' && crlf_) put_raw('\r');
     put_raw(c);
   }
-  void write(std::string_view text);
+  // Pages are written in many short pieces (a colour, a name, a time): the common case, text
+  // that fits what is left of the buffer with no line feeds to translate, is copied in place.
+  void write(std::string_view text) {
+    if (!crlf_ && text.size() <= kBufferSize - used_) {
+      std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+      return;
+    }
+    write_slowly(text);
+  }
   void write_int(std::int64_t value);
 
   /// Writes what is buffered and closes the temporary file, without putting it in place yet. False
@@ -85,6 +95,7 @@ class AtomicWriter {
   void discard();
 
  private:
+  void write_slowly(std::string_view text);
   void write_raw(std::string_view text);
   void put_raw(char c) {
     if (used_ == kBufferSize) flush();

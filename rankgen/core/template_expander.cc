@@ -60,9 +60,7 @@ void TemplateExpander::replay_plain_run() {
   }
   const char* recording = repeat_buffer_.data();
   const std::size_t from = replay_position_;
-  const std::size_t last = repeat_buffer_.size() - 1;
-  std::size_t to = from;
-  while (to < last && recording[to] != '*' && recording[to] != '&') ++to;
+  const std::size_t to = plain_until_[from];
   if (to == from) return;
   out_->write(std::string_view(recording + from, to - from));
   for (std::size_t i = to - std::min<std::size_t>(to - from, 5); i < to; ++i) {
@@ -89,6 +87,29 @@ void TemplateExpander::copy_plain_run() {
     push_window(static_cast<unsigned char>(run[i]));
   }
   in_->skip(n);
+}
+
+bool TemplateExpander::take_whole_point() {
+  // Passing over, points are no stops, so only the step by step rules apply.
+  if (!bulk_replay_ || phase_ == Phase::kPassingOver || boundary_pending_ || window_[4] == '*' ||
+      window_[4] == '&') {
+    return false;
+  }
+  constexpr std::string_view kPoint = "***";
+  if (phase_ == Phase::kReplaying) {
+    // The pass's last character is left to step(), which completes the pass.
+    if (replay_position_ + kPoint.size() >= repeat_buffer_.size() ||
+        repeat_buffer_.compare(replay_position_, kPoint.size(), kPoint) != 0) {
+      return false;
+    }
+    replay_position_ += kPoint.size();
+  } else {
+    if (in_->peek().substr(0, kPoint.size()) != kPoint) return false;
+    if (phase_ == Phase::kRecording) repeat_buffer_.append(kPoint);
+    in_->skip(kPoint.size());
+  }
+  for (char c : kPoint) push_window(c);
+  return true;
 }
 
 bool TemplateExpander::take_from_template(int* c) {
@@ -136,6 +157,17 @@ void TemplateExpander::on_marker() {
     phase_ = Phase::kReplaying;
     replay_position_ = 0;
     passes_ = 1;
+    index_plain_runs();
+  }
+}
+
+void TemplateExpander::index_plain_runs() {
+  const std::size_t last = repeat_buffer_.size() - 1;
+  plain_until_.resize(repeat_buffer_.size());
+  std::size_t next = last;
+  for (std::size_t i = last + 1; i-- > 0;) {
+    if (repeat_buffer_[i] == '*' || repeat_buffer_[i] == '&') next = i;
+    plain_until_[i] = next;
   }
 }
 
@@ -162,6 +194,7 @@ bool TemplateExpander::advance_to_point() {
   for (;;) {
     replay_plain_run();
     copy_plain_run();
+    if (take_whole_point()) return true;
     if (!step()) return false;
     if (phase_ != Phase::kPassingOver && at_point()) return true;
   }

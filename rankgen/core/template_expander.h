@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/atomic_writer.h"
 #include "platform/text_reader.h"
@@ -102,9 +103,15 @@ class TemplateExpander {
   // Writes, in one piece, the replayed characters from the current position up to the next "*"
   // or "&" that the rules would copy one step at a time anyway.
   void replay_plain_run();
+  // Fills plain_until_ for the recorded row section, which every later pass replays.
+  void index_plain_runs();
   // The same for the template: copies, in one piece, its text from the reader's current stretch
   // up to the next "*" or "&" (recording it too inside a row section).
   void copy_plain_run();
+  // A "***" after a character other than "*" and "&" writes nothing and ends at a point: takes
+  // it in one piece when it is all in view (recorded, or in the reader's current stretch) and
+  // does not end the pass. True when it did; the expander is then at the point.
+  bool take_whole_point();
   bool at_point() const { return window_[4] == '*' && window_[3] == '*' && window_[2] == '*'; }
   void emit(char c) {
     if (phase_ != Phase::kPassingOver) out_->put(c);
@@ -126,6 +133,9 @@ class TemplateExpander {
   // While replaying: the next character of the buffer to take, and the passes begun, counting
   // the recorded one.
   std::size_t replay_position_ = 0;
+  // While replaying: for each position of the buffer, the first "*" or "&" from there on, or the
+  // buffer's last character when none comes before it; so a pass finds its plain runs unscanned.
+  std::vector<std::size_t> plain_until_;
   int passes_ = 0;
   // end_repetition was called: the pass under way (or being recorded) is the last.
   bool last_pass_ = false;

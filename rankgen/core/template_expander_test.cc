@@ -167,10 +167,11 @@ TEST_F(ExpanderTest, LongRowSectionIsRecordedWhole) {
   EXPECT_EQ(out, body + "1" + body + "2" + body + "3");
 }
 
-// Template text and replayed passes are written in bulk between their "*" and "&"; stepping
-// through every character is the reference. Random templates dense in "*", "&" and values (some
-// holding markers), with and without end_repetition, must give the same page and the same state.
-// Carriage returns, which the reader drops, split its text into separate stretches.
+// Template text and replayed passes are written in bulk between their "*" and "&", and a "***"
+// after plain text is taken in one piece; stepping through every character is the reference.
+// Random templates dense in "*", "&" and values (some holding markers), with and without
+// end_repetition, must give the same page and the same state. Carriage returns, which the reader
+// drops, split its text into separate stretches.
 TEST_F(ExpanderTest, BulkReplayWritesWhatSteppingWrites) {
   std::mt19937 rng(7);
   const std::string pieces[] = {"*", "**", "***", "&", "&&", "&&&", "x", "<td>", "ab\n", " ", "\r"};

@@ -37,10 +37,27 @@ void write_result_cell(platform::AtomicWriter& out, const StageResult& r) {
   out.write_int(r.points);
 }
 
+// Rows follow three rankings, so each row reads players far apart in memory, and waiting for
+// those reads was most of a row's cost: the players of a row a few ahead are asked for early.
+constexpr int kRowsAhead = 4;
+
+void prefetch_row(const Standings& standings, const std::array<PageOrder, kDifficulties>& orders,
+                  int s, int i) {
+  if (i >= standings.player_count) return;
+  for (int d = 0; d < kDifficulties; ++d) {
+    const std::int32_t p = orders[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)];
+    __builtin_prefetch(&standings.result(p, s, d));
+    const roster::PlayerRecord& record = standings.record(p);
+    __builtin_prefetch(&record.display_name);
+    __builtin_prefetch(&record.color);
+  }
+}
+
 // Row i shows the i-th placed player of each difficulty: three independent rankings side by side.
 void write_stage_rows(PageFile& page, const Standings& standings, int s) {
   const auto& orders = standings.stage_order[static_cast<std::size_t>(s)];
   for (int i = 0; i < standings.player_count; ++i) {
+    prefetch_row(standings, orders, s, i + kRowsAhead);
     for (int d = 0; d < kDifficulties; ++d) {
       const std::int32_t p = orders[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)];
       const StageResult& r = standings.result(p, s, d);
