@@ -401,13 +401,18 @@ OldVersionRemover::OldVersionRemover(std::string keep_dir) : queue_(std::make_un
   queue_->keep_dir = std::move(keep_dir);
 }
 
-OldVersionRemover::~OldVersionRemover() {
+void OldVersionRemover::close() {
   Queue& q = *queue_;
   {
     std::lock_guard<std::mutex> lock(q.mutex);
     q.done = true;
   }
   q.wake.notify_all();
+}
+
+OldVersionRemover::~OldVersionRemover() {
+  close();
+  Queue& q = *queue_;
   // A thread ends once the file it is removing is gone; the rest is kept for the next run.
   for (std::thread& t : q.threads) t.join();
   for (const std::string& path : q.waiting) q.keep(path);

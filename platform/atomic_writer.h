@@ -154,6 +154,10 @@ class OldVersionRemover {
   void remove_left(std::vector<std::string> paths);
   /// Waits until every file of remove_left() is removed, so that their room on the disk is free.
   void wait_for_left();
+  /// Tells the threads to end as destruction does, without waiting for them, so that a caller
+  /// ending other threads too lets them all end at the same time; destruction then joins them and
+  /// keeps or removes what is still waiting. Nothing may be handed over after it.
+  void close();
 
  private:
   struct Queue;

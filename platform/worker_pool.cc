@@ -24,12 +24,16 @@ void WorkerPool::start(int workers) {
   }
 }
 
-WorkerPool::~WorkerPool() {
+void WorkerPool::close() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     closing_ = true;
   }
   wake_.notify_all();
+}
+
+WorkerPool::~WorkerPool() {
+  close();
   for (std::thread& t : threads_) t.join();
 }
 

@@ -31,7 +31,7 @@ class WorkerPool {
   /// Starts `workers` threads when `workers` is above 1 (fewer when the system gives no more),
   /// none otherwise.
   explicit WorkerPool(int workers);
-  /// Joins the threads. REQUIRES: no job is under way.
+  /// Joins the threads (after close(), if not called yet). REQUIRES: no job is under way.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -40,6 +40,11 @@ class WorkerPool {
   /// under way is taken up by them at once. A pool without threads stays without (its jobs are
   /// done by the caller). Called only by the thread that makes the jobs.
   void grow(int workers);
+
+  /// Tells every thread to end without waiting for any, so that a caller ending several pools
+  /// lets their threads end at the same time; destruction then only joins them. No job may be
+  /// made after it. REQUIRES: no job is under way.
+  void close();
 
   /// The threads started; 0 when every item is done on the caller's thread.
   int threads() const { return static_cast<int>(threads_.size()); }

@@ -26,10 +26,19 @@ int compare_names(std::string_view a, std::string_view b) {
 }
 
 void sort_by_display_name(PlayerTable& table) {
-  std::stable_sort(table.records.begin(), table.records.end(),
-                   [](const PlayerRecord& x, const PlayerRecord& y) {
-                     return compare_names(x.display_name, y.display_name) < 0;
-                   });
+  // A record is large (sixty times beside six strings): the sort moves indices, and each record
+  // is then moved once, into its place.
+  std::vector<PlayerRecord>& records = table.records;
+  std::vector<int> order(records.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&records](int x, int y) {
+    return compare_names(records[static_cast<std::size_t>(x)].display_name,
+                         records[static_cast<std::size_t>(y)].display_name) < 0;
+  });
+  std::vector<PlayerRecord> sorted;
+  sorted.reserve(records.size());
+  for (int i : order) sorted.push_back(std::move(records[static_cast<std::size_t>(i)]));
+  records.swap(sorted);
 }
 
 bool is_plain_page_id(std::string_view page_id) {

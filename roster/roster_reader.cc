@@ -55,7 +55,9 @@ std::string page_id_fault(std::string_view page_id, const platform::FileNameRule
 class PageIdRegister {
  public:
   explicit PageIdRegister(const platform::FileNameRules& names)
-      : ignores_case_(names.ignores_case) {}
+      : ignores_case_(names.ignores_case) {
+    first_entry_.reserve(kMaxPlayers);
+  }
 
   // Registers entry `entry`; false with the message when an earlier entry's id names its files.
   bool add(const PlayerTable& table, int entry, std::string* err) {
@@ -90,6 +92,8 @@ bool read_entries(platform::TextReader& in, const platform::FileNameRules& names
                   PlayerTable* table, std::string* err, std::vector<RosterFault>* faults = nullptr,
                   RosterFault* stop = nullptr) {
   table->records.clear();
+  // Room for the most a roster may hold, so that no record is moved while the roster is read.
+  table->records.reserve(kMaxPlayers);
   // True when the reading goes on past the fault.
   auto fault = [&](int at, std::string message, std::string detail = {}) {
     if (faults == nullptr) {

@@ -82,6 +82,25 @@ void clear_stale_temporaries(const platform::WorkDir& dir, platform::OldVersionR
   remover.remove_left(platform::stale_temporaries(dir.root));
 }
 
+// Tells the run's pool and remover to end their threads as it goes out of scope, before either is
+// joined: told together, their threads end at the same time, while the run frees its buffers,
+// rather than one set after the other. (A site that was rendered has closed the pool already.)
+class EndThreadsTogether {
+ public:
+  EndThreadsTogether(platform::WorkerPool& workers, platform::OldVersionRemover& remover)
+      : workers_(workers), remover_(remover) {}
+  ~EndThreadsTogether() {
+    workers_.close();
+    remover_.close();
+  }
+  EndThreadsTogether(const EndThreadsTogether&) = delete;
+  EndThreadsTogether& operator=(const EndThreadsTogether&) = delete;
+
+ private:
+  platform::WorkerPool& workers_;
+  platform::OldVersionRemover& remover_;
+};
+
 }  // namespace
 
 bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunMode& mode,
@@ -167,6 +186,8 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
     result->site_stopped = true;
     return stop(message);
   };
+  // Declared last, so that it is the first to go: nothing after the site's steps uses either.
+  const EndThreadsTogether end_threads(workers, old_versions);
   const bool done = run_site_steps(options, table, outcomes, base, site, site_stop,
                                    &result->changes, site_file.site, &workers);
   if (dry_run) result->foreseen = site.foreseen();

@@ -309,6 +309,8 @@ bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
     tell_story(base.records, base.history, table, &story);
   }
   if (!render.render(stop)) return false;
+  // The pool has done its last job: its threads end while the site is put in place.
+  if (pool != nullptr) pool->close();
   if (!publish_static_files(options.dir, batch, &err) && !stop(err)) return false;
   // No page replaces its previous version before every page of the site is complete, so a run
   // that stops on any page leaves the whole site as it was (the batch removes its temporaries).

@@ -34,7 +34,9 @@ using StopHandler = std::function<bool(const std::string& message)>;
 /// takes them into the batch in their order; it is given a thread per core for a site of many
 /// pages) the batch, the messages and every stop come out as without it; only a full disk may be
 /// met at another file, among the pages or the changes' files (the pages are begun before the
-/// changes are recorded). `stop` is called on this thread.
+/// changes are recorded). `stop` is called on this thread. Once every page is rendered the pool
+/// is closed (WorkerPool::close), so that its threads end while the batch is committed: it takes
+/// no job after this.
 /// REQUIRES: no other job of `pool` is under way, and options.clock may be called from any
 /// thread.
 bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
