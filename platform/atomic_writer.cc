@@ -373,6 +373,30 @@ struct OldVersionRemover::Queue {
     }
   }
 
+  // Queues `paths`: this run's (waiting for room) or an earlier run's. Where no thread
+  // can be started at all, the caller removes each itself.
+  void hand_over(std::vector<std::string> paths, bool from_earlier_run) {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (std::string& path : paths) {
+      start_thread_if_busy();
+      if (threads.empty()) {
+        lock.unlock();
+        ::unlink(path.c_str());
+        lock.lock();
+        continue;
+      }
+      if (from_earlier_run) {
+        left.push_back(std::move(path));
+        ++left_unfinished;
+      } else {
+        room.wait(lock, [this] { return unfinished < kMostWaiting; });
+        waiting.push_back(std::move(path));
+        ++unfinished;
+      }
+      wake.notify_one();
+    }
+  }
+
   // Moves `path` into keep_dir under its own name; removes it where that fails (another file
   // system, say). One already there stays.
   void keep(const std::string& path) const {
@@ -426,21 +450,7 @@ void OldVersionRemover::remove(std::string path) {
 }
 
 void OldVersionRemover::remove(std::vector<std::string> paths) {
-  Queue& q = *queue_;
-  std::unique_lock<std::mutex> lock(q.mutex);
-  for (std::string& path : paths) {
-    q.start_thread_if_busy();
-    if (q.threads.empty()) {  // no thread at all: the caller removes it
-      lock.unlock();
-      ::unlink(path.c_str());
-      lock.lock();
-      continue;
-    }
-    q.room.wait(lock, [&q] { return q.unfinished < Queue::kMostWaiting; });
-    q.waiting.push_back(std::move(path));
-    ++q.unfinished;
-    q.wake.notify_one();
-  }
+  queue_->hand_over(std::move(paths), /*from_earlier_run=*/false);
 }
 
 void OldVersionRemover::leave(std::vector<std::string> paths) {
@@ -452,20 +462,7 @@ void OldVersionRemover::leave(std::vector<std::string> paths) {
 }
 
 void OldVersionRemover::remove_left(std::vector<std::string> paths) {
-  Queue& q = *queue_;
-  std::unique_lock<std::mutex> lock(q.mutex);
-  for (std::string& path : paths) {
-    q.start_thread_if_busy();
-    if (q.threads.empty()) {
-      lock.unlock();
-      ::unlink(path.c_str());
-      lock.lock();
-      continue;
-    }
-    q.left.push_back(std::move(path));
-    ++q.left_unfinished;
-    q.wake.notify_one();
-  }
+  queue_->hand_over(std::move(paths), /*from_earlier_run=*/true);
 }
 
 void OldVersionRemover::wait_for_left() {

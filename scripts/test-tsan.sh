@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests of the run's threads with clang's thread sanitizer and runs those that use
 # them: the worker pool, the intake against one worker on generated communities, the standings
-# computed on several workers against one, and whole runs
-# of the example community, whose pages are rendered on several threads. Any data race fails the
-# run.
+# computed on several workers against one, and whole runs of the example community, whose pages
+# are rendered on several threads. Any data race fails the run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build-tsan}

@@ -335,8 +335,6 @@ TEST_F(TakeInPlayersTest, CheckWritesNothingAndTellsWhereTheRunWouldStop) {
   }
 }
 
-// Most nights a player's times are those of the last run: a saved file that already holds them
-// is left in place (same inode); any other content, a damaged file included, is replaced.
 // The run reads its other files while the pages are read: that must come before anything of any
 // player is settled, the published players it reads must be the ones the settling uses, and a
 // stop there must leave no message and no saved file of the intake.
@@ -370,6 +368,8 @@ TEST_F(TakeInPlayersTest, WhileReadingComesBeforeAnyPlayerIsSettled) {
   }
 }
 
+// Most nights a player's times are those of the last run: a saved file that already holds them
+// is left in place (same inode); any other content, a damaged file included, is replaced.
 TEST_F(TakeInPlayersTest, UnchangedTimesLeaveTheSavedFileInPlace) {
   add("Anna");
   write("anna.htm", good_page(61));
