@@ -26,8 +26,9 @@ int compare_names(std::string_view a, std::string_view b) {
 }
 
 void sort_by_display_name(PlayerTable& table) {
-  // A record is large (sixty times beside six strings): the sort moves indices, and each record
-  // is then moved once, into its place.
+  // A record is large (sixty times beside six strings): the sort moves indices, and the records
+  // are then put in their places within the table, one cycle of the order at a time, rather
+  // than into a second table (a roster in name order moves nothing).
   std::vector<PlayerRecord>& records = table.records;
   std::vector<int> order(records.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
@@ -35,10 +36,20 @@ void sort_by_display_name(PlayerTable& table) {
     return compare_names(records[static_cast<std::size_t>(x)].display_name,
                          records[static_cast<std::size_t>(y)].display_name) < 0;
   });
-  std::vector<PlayerRecord> sorted;
-  sorted.reserve(records.size());
-  for (int i : order) sorted.push_back(std::move(records[static_cast<std::size_t>(i)]));
-  records.swap(sorted);
+  // order[i] is the record that belongs at i; a place is marked done by order[i] = i.
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == static_cast<int>(start)) continue;
+    PlayerRecord held = std::move(records[start]);
+    std::size_t at = start;
+    for (;;) {
+      const std::size_t from = static_cast<std::size_t>(order[at]);
+      order[at] = static_cast<int>(at);
+      if (from == start) break;
+      records[at] = std::move(records[from]);
+      at = from;
+    }
+    records[at] = std::move(held);
+  }
 }
 
 bool is_plain_page_id(std::string_view page_id) {
