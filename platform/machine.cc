@@ -30,16 +30,20 @@ int usable_cores() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
-void read_ahead(const std::string& path) {
+void read_ahead(const std::string& path, std::uint64_t most_bytes) {
 #if !defined(_WIN32) && defined(POSIX_FADV_WILLNEED)
   // Opened as the reader opens pages, so that a named pipe cannot stall the run.
   int error = 0;
   const int fd = open_for_reading(path, &error);
   if (fd < 0) return;
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  std::uint64_t size = 0;
+  const bool small = most_bytes == std::numeric_limits<std::uint64_t>::max() ||
+                     (regular_file_size(fd, &size, &error) && size <= most_bytes);
+  if (small) ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
   ::close(fd);
 #else
   (void)path;
+  (void)most_bytes;
 #endif
 }
 

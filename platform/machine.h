@@ -4,6 +4,8 @@
 #ifndef PLATFORM_MACHINE_H_
 #define PLATFORM_MACHINE_H_
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -12,9 +14,11 @@ namespace platform {
 /// else the machine's count); at least 1.
 int usable_cores();
 
-/// Asks the system to start reading the file at `path` into memory. Does nothing where the
-/// system has no such hint, or when the file cannot be opened.
-void read_ahead(const std::string& path);
+/// Asks the system to start reading the file at `path` into memory, when it holds at most
+/// `most_bytes`. Does nothing where the system has no such hint, or when the file cannot be
+/// opened or is not a regular file of that size.
+void read_ahead(const std::string& path,
+                std::uint64_t most_bytes = std::numeric_limits<std::uint64_t>::max());
 
 }  // namespace platform
 

@@ -1,5 +1,6 @@
 #include "rankgen/run/run_steps.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "rankgen/run/record_changes.h"
 #include "rankgen/run/site_steps.h"
 #include "rankgen/run/static_files.h"
+#include "roster/capacities.h"
 
 namespace rankgen {
 namespace {
@@ -67,6 +69,26 @@ void read_templates_ahead(const platform::WorkDir& dir) {
         platform::kChangesTemplate}) {
     platform::read_ahead(dir.path(name));
   }
+}
+
+// A page that fits the writer's buffer is compared with its old version, which is then read
+// while the site is rendered, after the intake: asked for now, that read overlaps the pages'
+// instead. A larger page is written without reading the old one, so it is not asked for.
+void read_compared_pages_ahead(const platform::WorkDir& dir) {
+  constexpr std::uint64_t kCompared = platform::AtomicWriter::kBufferSize;
+  auto ask = [&](const std::string& name) { platform::read_ahead(dir.path(name), kCompared); };
+  ask(platform::roster_page_name());
+  for (int stage = 1; stage <= roster::kStageCount; ++stage) ask(platform::stage_page_name(stage));
+  for (int difficulty = 1; difficulty <= roster::kDifficultyCount; ++difficulty) {
+    ask(platform::difficulty_points_page_name(difficulty));
+    ask(platform::difficulty_time_page_name(difficulty));
+  }
+  ask(platform::elite_page_name());
+  ask(platform::second_elite_page_name());
+  ask(platform::leaders_page_name());
+  ask(platform::players_page_name());
+  ask(platform::records_page_name());
+  read_static_files_ahead(dir, kCompared);
 }
 
 // Files that a killed run was still writing are never read, and the old versions that the last
@@ -149,6 +171,7 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
   intake_mode.while_reading = [&]() {
     ended_before_intake = true;
     read_templates_ahead(options.dir);
+    read_compared_pages_ahead(options.dir);
     if (!dry_run) clear_stale_temporaries(options.dir, old_versions);
     // What the changes are judged against, as the last complete run left it: a run stopped after
     // its state has its lines put in the history first, and a run without a state takes the

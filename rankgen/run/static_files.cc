@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/messages.h"
 #include "platform/text_reader.h"
 
@@ -26,6 +27,14 @@ std::vector<std::string> file_names_in(const std::string& folder) {
 }
 
 }  // namespace
+
+void read_static_files_ahead(const platform::WorkDir& dir, std::uint64_t most_bytes) {
+  const std::string published_dir = platform::join_path(platform::kHtmlDir, kStaticDir);
+  for (const std::string& name : file_names_in(dir.path(kStaticDir))) {
+    platform::read_ahead(dir.path(platform::join_path(kStaticDir, name)), most_bytes);
+    platform::read_ahead(dir.path(platform::join_path(published_dir, name)), most_bytes);
+  }
+}
 
 bool publish_static_files(const platform::WorkDir& dir, platform::AtomicBatch& batch,
                           std::string* err) {

@@ -6,6 +6,7 @@
 #ifndef RANKGEN_RUN_STATIC_FILES_H_
 #define RANKGEN_RUN_STATIC_FILES_H_
 
+#include <cstdint>
 #include <string>
 
 #include "platform/atomic_writer.h"
@@ -20,6 +21,10 @@ inline constexpr std::string_view kStaticDir = "static";
 /// one-line message in *err when a file cannot be read or its copy cannot be written.
 bool publish_static_files(const platform::WorkDir& dir, platform::AtomicBatch& batch,
                           std::string* err);
+
+/// Asks for the files that publish_static_files will read, ahead (platform::read_ahead): each
+/// static file and its published copy, those of at most `most_bytes`.
+void read_static_files_ahead(const platform::WorkDir& dir, std::uint64_t most_bytes);
 
 }  // namespace rankgen
 
