@@ -309,7 +309,6 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   const bool keep_unchanged = page_dir_takes_files(dir, observer != nullptr);
   const int count = table.player_count();
   const bool keep_before = outcomes != nullptr;
-  if (outcomes) outcomes->assign(static_cast<std::size_t>(count), IntakeOutcome());
   auto outcome = [outcomes](int i) {
     return outcomes ? &(*outcomes)[static_cast<std::size_t>(i)] : nullptr;
   };
@@ -345,15 +344,17 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   // under a temporary name; only this thread puts it in place. This thread writes a player's times
   // only once the reading is done, and `invalidated`, which no worker reads. Without threads, the
   // pool has this thread read each page, with `text`, just before settling it.
-  std::vector<std::unique_ptr<PageText>> texts;
-  if (pool->threads() > 0) {
-    for (int w = 0; w < pool->slots(); ++w) texts.push_back(std::make_unique<PageText>());
-  }
+  //
+  // A worker makes its page buffer with its first page, and each reading as it reads the page:
+  // the memory is then touched on the workers, while they wait for the disk, and this thread
+  // has the pages asked for sooner.
+  std::vector<std::unique_ptr<PageText>> texts(
+      pool->threads() > 0 ? static_cast<std::size_t>(pool->slots()) : 0);
   // Each worker asks for the page a little beyond those the workers hold, and for that
   // player's saved file, which is compared right after the page: from a cold cache both are
   // then on their way before anyone needs them.
   const int read_ahead = pool->threads() > 0 ? 2 * pool->threads() : 0;
-  std::vector<PageReading> readings(static_cast<std::size_t>(count));
+  std::vector<std::unique_ptr<PageReading>> readings(static_cast<std::size_t>(count));
   // A fatal stop returns at once: the job is stopped, and no player after this one is settled,
   // so no saved file is replaced for them (the files made ahead for them go with `readings`).
   // With files made ahead, the items after the pages, one per worker, make those left for later.
@@ -362,7 +363,7 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
     if (i >= count) {
       for (int player = ahead->next_later(); player < count; player = ahead->next_later()) {
         if (!ahead->claim_later(player)) continue;
-        PageReading& reading = readings[static_cast<std::size_t>(player)];
+        PageReading& reading = *readings[static_cast<std::size_t>(player)];
         roster::PlayerRecord times;
         times.difficulty = reading.difficulty;
         make_saved_file(table[player], dir, SavedTimesText(times), ahead->spares(), reading);
@@ -375,9 +376,18 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
       platform::read_ahead(dir.path(platform::player_page_name(id)));
       platform::read_ahead(dir.path(platform::saved_times_name(id)));
     }
-    PageText& own = texts.empty() ? text : *texts[static_cast<std::size_t>(slot)];
-    read_player(table, i, own, dir, minimum, keep_unchanged, keep_before, observer, ahead.get(),
-                readings[static_cast<std::size_t>(i)]);
+    PageText* own = &text;
+    if (!texts.empty()) {
+      std::unique_ptr<PageText>& made = texts[static_cast<std::size_t>(slot)];
+      if (!made) made = std::make_unique<PageText>();
+      own = made.get();
+    }
+    // In place before the reading is published (the player's state, the item done), so that
+    // whoever then takes the reading up finds it.
+    std::unique_ptr<PageReading>& reading = readings[static_cast<std::size_t>(i)];
+    reading = std::make_unique<PageReading>();
+    read_player(table, i, *own, dir, minimum, keep_unchanged, keep_before, observer, ahead.get(),
+                *reading);
   });
   // However the intake ends, no worker is left waiting for a player's turn.
   struct EndAhead {
@@ -386,11 +396,13 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
       if (ahead) ahead->end();
     }
   } end_ahead{ahead.get()};
+  // Made while the workers read already.
+  if (outcomes) outcomes->assign(static_cast<std::size_t>(count), IntakeOutcome());
   if (mode.while_reading && !mode.while_reading()) return false;
   for (int i = 0; i < count; ++i) {
     reading_job.wait_for(i);
     if (ahead) ahead->wait_if_making(i);
-    if (!settle(i, readings[static_cast<std::size_t>(i)])) return false;
+    if (!settle(i, *readings[static_cast<std::size_t>(i)])) return false;
     if (ahead) ahead->settled(i);
   }
   // Only now, so that a mark counts wherever its target stands in the table, and the target's
