@@ -222,6 +222,14 @@ void read_player(const roster::PlayerTable& table, int i, PageText& text,
   if (ahead) ahead->read(i, later);
 }
 
+// Asks for player `i`'s page and saved file ahead (platform::read_ahead), if there is one.
+void ask_for_player(const roster::PlayerTable& table, int i, const platform::WorkDir& dir) {
+  if (i >= table.player_count()) return;
+  const std::string_view id = table[i].page_id;
+  platform::read_ahead(dir.path(platform::player_page_name(id)));
+  platform::read_ahead(dir.path(platform::saved_times_name(id)));
+}
+
 // Replaces the player's saved file, with the one made ahead when there is one; in a check
 // (`settled` given) only foresees it.
 bool save_player(const roster::PlayerRecord& player, const platform::WorkDir& dir,
@@ -352,8 +360,10 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
       pool->threads() > 0 ? static_cast<std::size_t>(pool->slots()) : 0);
   // Each worker asks for the page a little beyond those the workers hold, and for that
   // player's saved file, which is compared right after the page: from a cold cache both are
-  // then on their way before anyone needs them.
-  const int read_ahead = pool->threads() > 0 ? 2 * pool->threads() : 0;
+  // then on their way before anyone needs them. The workers' first pages also ask for the pages
+  // between, which no later one asks for.
+  const int held = pool->threads();
+  const int read_ahead = 2 * held;
   std::vector<std::unique_ptr<PageReading>> readings(static_cast<std::size_t>(count));
   // A fatal stop returns at once: the job is stopped, and no player after this one is settled,
   // so no saved file is replaced for them (the files made ahead for them go with `readings`).
@@ -371,11 +381,8 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
       }
       return;
     }
-    if (read_ahead > 0 && i + read_ahead < count) {
-      const std::string_view id = table[i + read_ahead].page_id;
-      platform::read_ahead(dir.path(platform::player_page_name(id)));
-      platform::read_ahead(dir.path(platform::saved_times_name(id)));
-    }
+    if (i < held) ask_for_player(table, i + held, dir);
+    if (read_ahead > 0) ask_for_player(table, i + read_ahead, dir);
     PageText* own = &text;
     if (!texts.empty()) {
       std::unique_ptr<PageText>& made = texts[static_cast<std::size_t>(slot)];
