@@ -37,13 +37,15 @@ std::uint32_t name_check(std::int64_t pid, std::uint32_t n) {
 
 // N starts from a hash of the target's name, so that the files one run holds open in one
 // directory rarely meet; O_EXCL and the next N settle it when they do.
-std::string temp_name_for(const std::string& path, unsigned attempt) {
+// The temporary is made beside its target, or in `made_in` when given.
+std::string temp_name_for(const std::string& path, unsigned attempt, const std::string* made_in) {
   std::size_t slash = path.find_last_of(kPathSeparators);
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string_view base = std::string_view(path).substr(dir.size());
   std::uint32_t n = 2166136261u;  // FNV-1a
   for (char c : base) n = (n ^ static_cast<unsigned char>(c)) * 16777619u;
-  return dir + temporary_name(current_process_id(), n + attempt);
+  const std::string name = temporary_name(current_process_id(), n + attempt);
+  return made_in ? join_path(*made_in, name) : dir + name;
 }
 
 // True when `name` is exactly a name that temporary_name() gives; *pid is then its process id.
@@ -107,7 +109,7 @@ int AtomicWriter::create_temporary() {
   // or another writer of this run holds.
   static constexpr unsigned kAttempts = 100;
   for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string temp = temp_name_for(path_, attempt);
+    std::string temp = temp_name_for(path_, attempt, made_apart_ ? &made_in_ : nullptr);
     int error = 0;
     int fd = create_new_file(temp, mode_, &error);
     if (fd >= 0) {
@@ -123,7 +125,14 @@ int AtomicWriter::create_temporary() {
 
 bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode,
                         std::string* err) {
+  return open_made_in(path, nullptr, line_end, mode, err);
+}
+
+bool AtomicWriter::open_made_in(const std::string& path, const std::string* made_in,
+                                LineEnd line_end, unsigned mode, std::string* err) {
   discard();
+  made_apart_ = made_in != nullptr;
+  if (made_in) made_in_ = *made_in;
   mode_ = mode;
   path_ = path;
   if (int error = create_temporary(); error != 0) {
@@ -135,7 +144,14 @@ bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode
 }
 
 void AtomicWriter::open_unless_same(const std::string& path, LineEnd line_end, unsigned mode) {
+  open_unless_same_made_in(path, nullptr, line_end, mode);
+}
+
+void AtomicWriter::open_unless_same_made_in(const std::string& path, const std::string* made_in,
+                                            LineEnd line_end, unsigned mode) {
   discard();
+  made_apart_ = made_in != nullptr;
+  if (made_in) made_in_ = *made_in;
   mode_ = mode;
   start(path, line_end);
   deferred_ = true;
@@ -336,7 +352,7 @@ struct OldVersionRemover::Queue {
   std::size_t unfinished = 0;         // this run's, waiting or being removed
   std::size_t left_unfinished = 0;    // an earlier run's, waiting or being removed
   bool done = false;
-  bool keeps = false;  // whether what waits at the end is kept in keep_dir
+  bool keeps = false;   // whether what waits at the end is kept in keep_dir
   std::string keep_dir;
   std::vector<std::thread> threads;
 
@@ -511,7 +527,7 @@ bool AtomicBatch::open(AtomicWriter& writer, const std::string& path, LineEnd li
     writer.path_ = path;
     return true;
   }
-  return writer.open(path, line_end, mode, err);
+  return writer.open_made_in(path, made_in(path), line_end, mode, err);
 }
 
 bool AtomicBatch::open_unless_same(AtomicWriter& writer, const std::string& path, LineEnd line_end,
@@ -525,7 +541,26 @@ bool AtomicBatch::open_unless_same(AtomicWriter& writer, const std::string& path
     }
     writable_.push_back(std::move(folder));
   }
-  writer.open_unless_same(path, line_end, mode);
+  writer.open_unless_same_made_in(path, made_in(path), line_end, mode);
+  return true;
+}
+
+const std::string* AtomicBatch::made_in(const std::string& path) const {
+  if (apart_.empty()) return nullptr;
+  const std::string folder = folder_of(path);
+  for (const Apart& a : apart_) {
+    if (a.dir == folder) return &a.made_in;
+  }
+  return nullptr;
+}
+
+bool AtomicBatch::make_files_apart(const std::string& dir, const std::string& apart) {
+  // A folder that takes no new file keeps its files beside it, so that the first of them fails
+  // where a file made in it would, with the same reason.
+  if (dry_run_ || platform::foresee_new_file_in(dir) != 0 || !made_alike_in(dir, apart)) {
+    return false;
+  }
+  apart_.push_back(Apart{dir, apart});
   return true;
 }
 
@@ -553,6 +588,7 @@ bool AtomicBatch::add(AtomicWriter& writer, std::string name, std::string* err) 
 void AtomicBatch::start_part(AtomicBatch& part) const {
   part.dry_run_ = dry_run_;
   part.judged_ = judged_;
+  part.apart_ = apart_;
 }
 
 void AtomicBatch::take(AtomicBatch& part) {
@@ -570,9 +606,14 @@ void AtomicBatch::take(AtomicBatch& part) {
 
 bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
   // A folder in a target's place is the one rename failure that can be seen coming: refuse the
-  // whole batch before any file is renamed.
-  for (const Pending& p : pending_) {
-    if (is_folder(p.path)) {
+  // whole batch before any file is renamed. The same look tells which targets are regular files,
+  // the ones exchanged with their new versions.
+  std::vector<bool> regular(pending_.size(), false);
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    const Pending& p = pending_[i];
+    const FileKind kind = file_kind(p.path);
+    regular[i] = kind == FileKind::kFile;
+    if (kind == FileKind::kFolder) {
       if (err) *err = std::strerror(EISDIR);
       if (failed_name) *failed_name = p.name;
       discard();
@@ -587,8 +628,9 @@ bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
   std::vector<std::string> old_versions;
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     bool old_left = false;
-    const int error = remover_ ? put_in_place(pending_[i].temp_path, pending_[i].path, &old_left)
-                               : replace_file(pending_[i].temp_path, pending_[i].path);
+    const int error = remover_ && regular[i]
+                          ? put_in_place_of_file(pending_[i].temp_path, pending_[i].path, &old_left)
+                          : replace_file(pending_[i].temp_path, pending_[i].path);
     if (old_left) old_versions.push_back(std::move(pending_[i].temp_path));
     if (error == 0) continue;
     if (err) *err = std::strerror(error);
