@@ -352,6 +352,7 @@ struct OldVersionRemover::Queue {
   std::size_t unfinished = 0;         // this run's, waiting or being removed
   std::size_t left_unfinished = 0;    // an earlier run's, waiting or being removed
   bool done = false;
+  bool ending = false;  // end_when_idle(): each thread ends once nothing is waiting
   bool keeps = false;   // whether what waits at the end is kept in keep_dir
   std::string keep_dir;
   std::vector<std::thread> threads;
@@ -368,8 +369,9 @@ struct OldVersionRemover::Queue {
   void remove_waiting() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      wake.wait(lock, [this] { return done || !idle(); });
+      wake.wait(lock, [this] { return done || ending || !idle(); });
       if (done && (keeps || idle())) return;  // what is left waits for the next run
+      if (ending && idle()) return;
       // An earlier run's first: they were handed over as the run started, and the run waits for
       // them before it writes its site, while this run's may wait for the next.
       const bool ours = left.empty();
@@ -394,8 +396,8 @@ struct OldVersionRemover::Queue {
   void hand_over(std::vector<std::string> paths, bool from_earlier_run) {
     std::unique_lock<std::mutex> lock(mutex);
     for (std::string& path : paths) {
-      start_thread_if_busy();
-      if (threads.empty()) {
+      if (!ending) start_thread_if_busy();
+      if (threads.empty() || ending) {
         lock.unlock();
         ::unlink(path.c_str());
         lock.lock();
@@ -479,6 +481,15 @@ void OldVersionRemover::leave(std::vector<std::string> paths) {
 
 void OldVersionRemover::remove_left(std::vector<std::string> paths) {
   queue_->hand_over(std::move(paths), /*from_earlier_run=*/true);
+}
+
+void OldVersionRemover::end_when_idle() {
+  Queue& q = *queue_;
+  {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.ending = true;
+  }
+  q.wake.notify_all();
 }
 
 void OldVersionRemover::wait_for_left() {

@@ -161,6 +161,10 @@ class OldVersionRemover {
   void remove_left(std::vector<std::string> paths);
   /// Waits until every file of remove_left() is removed, so that their room on the disk is free.
   void wait_for_left();
+  /// Lets each thread end as soon as nothing is waiting, while the caller goes on: for a remover
+  /// that is handed little or nothing more, so that its threads have ended before it is
+  /// destroyed. What is handed over after it is removed at once, on the caller's thread.
+  void end_when_idle();
   /// Tells the threads to end as destruction does, without waiting for them, so that a caller
   /// ending other threads too lets them all end at the same time; destruction then joins them and
   /// keeps or removes what is still waiting. Nothing may be handed over after it.

@@ -588,6 +588,28 @@ TEST(MadeAlikeIn, OnlyFoldersThatGiveAFileNothingOfTheirOwn) {
   for (const auto& c : cases) EXPECT_EQ(made_alike_in(c.dir, c.from), c.alike) << c.dir;
 }
 
+// Told to end when idle, the remover's threads still free what they were handed; what comes
+// after it is removed at once, and nothing handed over is left in the site's folder.
+TEST(OldVersionRemover, EndingWhenIdleStillRemovesEverything) {
+  const TestDir test_dir;
+  const std::string& keep = test_dir.root();
+  const std::string site = test_dir.path("html");
+  ASSERT_TRUE(ensure_directory(site));
+  std::vector<std::string> handed;
+  for (std::uint32_t i = 0; i < 40; ++i) {
+    handed.push_back(join_path(site, temporary_name(current_process_id(), i)));
+    write_file(handed.back(), "old");
+  }
+  {
+    OldVersionRemover remover(keep);
+    remover.remove(std::vector<std::string>(handed.begin(), handed.end() - 1));
+    remover.end_when_idle();
+    remover.remove(handed.back());
+    EXPECT_FALSE(std::filesystem::exists(handed.back()));
+  }
+  EXPECT_EQ(entries(site), std::set<std::string>{});
+}
+
 // A file of the batch whose target already holds its bytes is left alone: no temporary, no
 // rename. Any difference (one byte, the length, no target) replaces it, and so does a text too
 // long for the buffer, which is never compared.
