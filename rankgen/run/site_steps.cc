@@ -320,6 +320,9 @@ bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
   // that stops on any page leaves the whole site as it was (the batch removes its temporaries).
   std::string file;
   if (!batch.commit(&err, &file) && !stop(platform::cannot("write", file, err))) return false;
+  // Ended by now: joined before the standings are freed, whose memory each thread still
+  // running would have to be told is gone.
+  if (pool != nullptr) pool->join();
   return true;
 }
 
