@@ -1,20 +1,21 @@
 #include "rankgen/exports/csv_text.h"
 
+#include <cstring>
+
 namespace rankgen {
 
-void append_csv_field(std::string& out, std::string_view text) {
+char* put_csv_field(char* out, std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out.append(text);
-    return;
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
   }
-  out += '"';
-  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
-    out.append(text.substr(0, quote + 1));
-    out += '"';
-    text.remove_prefix(quote + 1);
+  *out++ = '"';
+  for (const char c : text) {
+    *out++ = c;
+    if (c == '"') *out++ = '"';
   }
-  out.append(text);
-  out += '"';
+  *out++ = '"';
+  return out;
 }
 
 }  // namespace rankgen

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace rankgen {
 namespace {
 
@@ -14,14 +17,16 @@ TEST(CsvText, QuotesOnlyFieldsThatNeedIt) {
       {"Smith, Jo", "\"Smith, Jo\""},
       {"say \"hi\"", "\"say \"\"hi\"\"\""},
       {"\"", "\"\"\"\""},
+      {"\"\"", "\"\"\"\"\"\""},  // the most a field can take
       {"a\rb", "\"a\rb\""},
       {"a\nb", "\"a\nb\""},
       {"Bj\xF6rk", "Bj\xF6rk"},
   };
   for (const auto& [text, field] : cases) {
-    std::string out = "x,";
-    append_csv_field(out, text);
-    EXPECT_EQ(out, "x," + field) << "text: " << text;
+    std::vector<char> room(csv_field_room(text.size()));
+    char* end = put_csv_field(room.data(), text);
+    EXPECT_LE(end, room.data() + room.size()) << "text: " << text;
+    EXPECT_EQ(std::string(room.data(), end), field) << "text: " << text;
   }
 }
 

@@ -7,80 +7,83 @@
 namespace rankgen {
 namespace {
 
-// Appends an ASCII byte with its escape when JSON needs one.
-void append_ascii(std::string& out, char c) {
+// Writes an ASCII byte with its escape when JSON needs one.
+char* put_ascii(char* out, char c) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const char* escape = nullptr;
   switch (c) {
     case '"':
-      out += "\\\"";
-      return;
+      escape = "\\\"";
+      break;
     case '\\':
-      out += "\\\\";
-      return;
+      escape = "\\\\";
+      break;
     case '\b':
-      out += "\\b";
-      return;
+      escape = "\\b";
+      break;
     case '\f':
-      out += "\\f";
-      return;
+      escape = "\\f";
+      break;
     case '\n':
-      out += "\\n";
-      return;
+      escape = "\\n";
+      break;
     case '\r':
-      out += "\\r";
-      return;
+      escape = "\\r";
+      break;
     case '\t':
-      out += "\\t";
-      return;
+      escape = "\\t";
+      break;
     default:
       break;
   }
+  if (escape != nullptr) return put_text(out, std::string_view(escape, 2));
   const auto u = static_cast<unsigned char>(c);
-  if (u < 0x20) {
-    out += "\\u00";
-    out += kHex[u >> 4];
-    out += kHex[u & 0xF];
-  } else {
-    out += c;
+  if (u >= 0x20) {
+    *out = c;
+    return out + 1;
   }
+  out = put_text(out, "\\u00");
+  *out++ = kHex[u >> 4];
+  *out++ = kHex[u & 0xF];
+  return out;
 }
 
-// Appends the UTF-8 form of the code point of byte `c`'s value.
-void append_latin1(std::string& out, char c) {
-  platform::append_utf8(out, static_cast<unsigned char>(c));
-}
-
-bool needs_escape(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
+bool needs_escape(unsigned char u) { return u == '"' || u == '\\' || u < 0x20; }
 
 }  // namespace
 
-JsonTextForm append_json_string(std::string& out, std::string_view bytes) {
-  const JsonTextForm form =
-      platform::is_valid_utf8(bytes) ? JsonTextForm::kUtf8 : JsonTextForm::kLatin1;
-  out += '"';
-  std::size_t plain = 0;  // start of the run of bytes copied as they are
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
+char* put_json_string(char* out, std::string_view bytes, JsonTextForm* form) {
+  // Nearly every text is printable ASCII, written as it stands: one pass finds whether it is.
+  bool high = false;
+  bool escaped = false;
+  for (const char c : bytes) {
     const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80 && form == JsonTextForm::kUtf8) continue;
-    if (u < 0x80 && !needs_escape(c)) continue;
-    out.append(bytes.substr(plain, i - plain));
-    if (u >= 0x80) {
-      append_latin1(out, c);
-    } else {
-      append_ascii(out, c);
-    }
-    plain = i + 1;
+    high |= u >= 0x80;
+    escaped |= needs_escape(u);
   }
-  out.append(bytes.substr(plain));
-  out += '"';
-  return form;
+  *form = high && !platform::is_valid_utf8(bytes) ? JsonTextForm::kLatin1 : JsonTextForm::kUtf8;
+  *out++ = '"';
+  if (!escaped && *form == JsonTextForm::kUtf8) {
+    out = put_text(out, bytes);
+  } else {
+    for (const char c : bytes) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x80) {
+        out = put_ascii(out, c);
+      } else if (*form == JsonTextForm::kUtf8) {
+        *out++ = c;
+      } else {  // the two-byte UTF-8 form of code points 128 to 255
+        *out++ = static_cast<char>(0xC0 | (u >> 6));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+      }
+    }
+  }
+  *out++ = '"';
+  return out;
 }
 
-void append_json_int(std::string& out, std::int64_t value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+char* json_detail::put_large_unsigned(char* out, std::uint32_t value) {
+  return std::to_chars(out, out + 10, value).ptr;
 }
 
 }  // namespace rankgen

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/utf8.h"
 
@@ -49,6 +50,14 @@ TEST(JsonText, RecognisesWellFormedUtf8) {
   }
 }
 
+// The JSON string of `bytes`, written into room of exactly the size put_json_string asks for.
+std::string json_string(std::string_view bytes, JsonTextForm* form) {
+  std::vector<char> room(json_string_room(bytes.size()));
+  char* end = put_json_string(room.data(), bytes, form);
+  EXPECT_LE(end, room.data() + room.size());
+  return std::string(room.data(), end);
+}
+
 struct StringCase {
   std::string bytes;
   std::string json;
@@ -68,23 +77,39 @@ TEST(JsonText, EscapesOnlyWhatJsonRequires) {
       {"Bj\xF6rk \"\xFF\x80\"", "\"Bj\xC3\xB6rk \\\"\xC3\xBF\xC2\x80\\\"\"", JsonTextForm::kLatin1},
       // One bad byte makes the whole text Latin-1, also its valid UTF-8 sequences.
       {"\xC3\xB6\xF6", "\"\xC3\x83\xC2\xB6\xC3\xB6\"", JsonTextForm::kLatin1},
+      // The most a text can take: every byte escaped in full.
+      {std::string(3, '\x01'), "\"\\u0001\\u0001\\u0001\"", JsonTextForm::kUtf8},
   };
   for (const StringCase& c : cases) {
-    std::string out = "[";
-    EXPECT_EQ(append_json_string(out, c.bytes), c.form) << "text: " << c.bytes;
-    EXPECT_EQ(out, "[" + c.json) << "text: " << c.bytes;
+    JsonTextForm form;
+    const std::string out = json_string(c.bytes, &form);
+    EXPECT_EQ(form, c.form) << "text: " << c.bytes;
+    EXPECT_EQ(out, c.json) << "text: " << c.bytes;
     EXPECT_TRUE(platform::is_valid_utf8(out)) << "text: " << c.bytes;
   }
 }
 
 TEST(JsonText, WritesIntegersInFull) {
-  std::string out;
-  append_json_int(out, 0);
-  out += ',';
-  append_json_int(out, -24000);
-  out += ',';
-  append_json_int(out, 2147483647);
-  EXPECT_EQ(out, "0,-24000,2147483647");
+  const std::pair<std::int32_t, std::string_view> cases[] = {
+      {0, "0"},
+      {9, "9"},
+      {10, "10"},
+      {99, "99"},
+      {100, "100"},
+      {999, "999"},
+      {1000, "1000"},
+      {9999, "9999"},
+      {10000, "10000"},
+      {-24000, "-24000"},
+      {-7, "-7"},
+      {2147483647, "2147483647"},
+      {-2147483647 - 1, "-2147483648"},
+  };
+  for (const auto& [value, digits] : cases) {
+    char out[kJsonIntRoom];
+    EXPECT_EQ(std::string_view(out, static_cast<std::size_t>(put_json_int(out, value) - out)),
+              digits);
+  }
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ namespace rankgen {
 void write_standings_json(platform::AtomicWriter& out, const Standings& standings,
                           const LocalClock& clock);
 
-/// Writes the whole of times.csv, with a line feed where each record ends. REQUIRES: `out` was
-/// opened with LineEnd::kCrLf, which stores those as CR LF.
+/// Writes the whole of times.csv, with CR LF where each record ends. REQUIRES: `out` was opened
+/// with LineEnd::kAsWritten, so that those stay as they are.
 void write_times_csv(platform::AtomicWriter& out, const Standings& standings);
 
 /// Writes both files into dir/html, each made complete in `files`, the run's batch, to replace
