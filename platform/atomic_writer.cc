@@ -82,6 +82,13 @@ std::string link_target(const std::string& path) {
   return at.string();
 }
 
+// The folder a file of `path` is made in: the part before the last separator, "" for the working
+// directory.
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of(kPathSeparators);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 }  // namespace
 
 std::string temporary_name(std::int64_t pid, std::uint32_t n) {
@@ -196,6 +203,39 @@ bool AtomicWriter::open_in_place(const std::string& path, LineEnd line_end, unsi
   return true;
 }
 
+bool AtomicWriter::prepare(const std::string& path, std::string_view text, LineEnd line_end,
+                           unsigned mode, std::string* err, SpareFiles* spares) {
+  discard();
+  made_apart_ = false;
+  mode_ = mode;
+  path_ = path;
+  std::string spare;
+  FileLikeness like;
+  if (spares && spares->take(folder_of(path), &spare, &like)) {
+    fd_ = open_to_write_over(spare, like);
+    if (fd_ >= 0) {
+      temp_path_ = std::move(spare);
+      written_over_ = true;
+    } else {
+      spares->drop(std::move(spare));
+    }
+  }
+  if (fd_ < 0) {
+    if (int error = create_temporary(); error != 0) {
+      if (err) *err = std::strerror(error);
+      return false;
+    }
+    if (spares) spares->learn(fd_);
+  }
+  spares_ = spares;
+  start(path, line_end);
+  write(text);
+  const bool made = finish(err);
+  if (!made) discard();
+  buffer_.reset();
+  return made;
+}
+
 void AtomicWriter::open_discarding() {
   discard();
   discarding_ = true;
@@ -285,7 +325,13 @@ bool AtomicWriter::finish(std::string* err) {
     if (err) *err = std::strerror(error_);
     return false;
   }
-  if (error_ == 0) start_writeback(fd_);
+  if (error_ == 0) {
+    if (written_over_) {
+      error_ = finish_written_over(fd_);
+    } else {
+      start_writeback(fd_);
+    }
+  }
   if (::close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
   finished_ = true;
@@ -320,14 +366,22 @@ bool AtomicWriter::commit(std::string* err, OldVersionRemover* remover) {
     temp_path_.clear();
     return false;
   }
-  if (old_left) remover->remove(std::move(temp_path_));
+  if (old_left && spares_) {
+    spares_->give(std::move(temp_path_));
+  } else if (old_left) {
+    remover->remove(std::move(temp_path_));
+  }
   temp_path_.clear();
+  spares_ = nullptr;
+  written_over_ = false;
   return true;
 }
 
 void AtomicWriter::discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  spares_ = nullptr;
+  written_over_ = false;
   discarding_ = false;
   deferred_ = false;
   unchanged_ = false;
@@ -336,6 +390,38 @@ void AtomicWriter::discard() {
   temp_path_.clear();
   used_ = 0;
 }
+
+SpareFiles::~SpareFiles() { remover_.remove(std::move(kept_)); }
+
+void SpareFiles::give(std::string path) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (known_ && kept_.size() < kMostKept) {
+      kept_.push_back(std::move(path));
+      return;
+    }
+  }
+  remover_.remove(std::move(path));
+}
+
+bool SpareFiles::take(const std::string& folder, std::string* path, FileLikeness* like) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (std::size_t i = kept_.size(); i-- > 0;) {
+    if (folder_of(kept_[i]) != folder) continue;
+    *path = std::move(kept_[i]);
+    kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
+    *like = like_;
+    return true;
+  }
+  return false;
+}
+
+void SpareFiles::learn(int fd) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!known_) known_ = file_likeness(fd, &like_);
+}
+
+void SpareFiles::drop(std::string path) { remover_.remove(std::move(path)); }
 
 struct OldVersionRemover::Queue {
   // Freeing is mostly waiting for the disk, so this many at once gain even on one core.
@@ -499,13 +585,6 @@ void OldVersionRemover::wait_for_left() {
 }
 
 namespace {
-
-// The folder a file of `path` is made in: the part before the last separator, "" for the working
-// directory.
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of(kPathSeparators);
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 bool is_folder(const std::string& path) {
   struct stat st {};

@@ -19,9 +19,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/system.h"
 
 namespace platform {
 
@@ -30,6 +33,7 @@ namespace platform {
 enum class LineEnd { kPlatform, kCrLf, kAsWritten };
 
 class OldVersionRemover;
+class SpareFiles;
 
 class AtomicWriter {
  public:
@@ -59,6 +63,15 @@ class AtomicWriter {
   /// reported by the write or finish() that needed it.
   void open_unless_same(const std::string& path, LineEnd line_end = LineEnd::kPlatform,
                         unsigned mode = 0666);
+  /// Makes the whole file for `path` now, as open(), write(text) and finish() do, so that commit()
+  /// later only puts it in place; meanwhile the writer keeps no buffer, so that many finished
+  /// files may wait for their turn at little cost. False as open() or finish() would be; *err
+  /// then holds the reason and no temporary stays. With `spares`, a spare of the target's folder
+  /// is written over in place of a new temporary, and is then written out before this returns;
+  /// commit() then gives the old version it exchanges to `spares`.
+  bool prepare(const std::string& path, std::string_view text,
+               LineEnd line_end = LineEnd::kPlatform, unsigned mode = 0666,
+               std::string* err = nullptr, SpareFiles* spares = nullptr);
   /// Opens without a file: everything written is dropped, and finish() and commit() succeed
   /// without touching any file. For a run that must write nothing.
   void open_discarding();
@@ -114,6 +127,8 @@ class AtomicWriter {
   friend class AtomicBatch;
 
   int fd_ = -1;
+  SpareFiles* spares_ = nullptr;  // given by prepare(): where commit() leaves the old version
+  bool written_over_ = false;     // the temporary is a spare, written over
   bool discarding_ = false;
   bool deferred_ = false;  // opened by open_unless_same(), no temporary made yet
   bool unchanged_ = false;
@@ -173,6 +188,39 @@ class OldVersionRemover {
  private:
   struct Queue;
   std::unique_ptr<Queue> queue_;
+};
+
+/// Old versions that putting files in place by exchange leaves, kept to be written over as the
+/// temporaries of later files of their folder (AtomicWriter::prepare) instead of being freed:
+/// freeing a file waits for the disk (ext4 mounted with `discard` trims its blocks), while a file
+/// written over in place frees and allocates nothing. Only a spare that looks as a new temporary
+/// would (owner, group and permission bits, learned from the first temporary made for it) and
+/// has no other name is written over; others go to the remover. At most 64 are kept; the rest,
+/// and those left at its destruction, go to the remover. Safe to share between threads.
+class SpareFiles {
+ public:
+  explicit SpareFiles(OldVersionRemover& remover) : remover_(remover) {}
+  ~SpareFiles();
+  SpareFiles(const SpareFiles&) = delete;
+  SpareFiles& operator=(const SpareFiles&) = delete;
+
+  /// Takes the old version at `path`, left by an exchange, as a spare.
+  void give(std::string path);
+
+ private:
+  friend class AtomicWriter;
+  static constexpr std::size_t kMostKept = 64;
+  // A spare in `folder` and the likeness it must have; false when there is none.
+  bool take(const std::string& folder, std::string* path, FileLikeness* like);
+  // Learns the likeness from the temporary open as `fd`, made anew for a file of this set.
+  void learn(int fd);
+  void drop(std::string path);
+
+  OldVersionRemover& remover_;
+  std::mutex mutex_;
+  std::vector<std::string> kept_;
+  bool known_ = false;
+  FileLikeness like_;
 };
 
 /// Files written together, put in place together: each is made complete under its temporary name

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -460,6 +463,66 @@ TEST(OldVersionRemover, TargetsTakeTheNewTextAndNothingStays) {
   EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kFiles + 1));
   EXPECT_EQ(read_file(dir + "/p7.bak"), "7");
   EXPECT_EQ(read_file(dir + "/p2.bak"), "new p2.bak");
+}
+
+// Files prepared with spares are written over the old versions that earlier exchanges left, and
+// hold exactly their new text, shorter or longer than the spare's. A spare that another name
+// shares, or whose bits differ from a new file's, is never written over: the other name keeps its
+// text, and no later file takes those bits.
+TEST(SpareFiles, LaterFilesAreWrittenOverEarlierOldVersions) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNotOnThisSystem << "files are put in place by renaming";
+#else
+  const TestDir test_dir;
+  const std::string& dir = test_dir.root();
+  {
+    const std::string from = test_dir.path(temporary_name(current_process_id(), 1));
+    write_file(from, "new");
+    write_file(test_dir.path("probe"), "old");
+    bool old_left = false;
+    ASSERT_EQ(put_in_place(from, test_dir.path("probe"), &old_left), 0);
+    if (!old_left) GTEST_SKIP() << kNotOnThisSystem << "this file system cannot exchange";
+    std::remove(from.c_str());
+    std::remove(test_dir.path("probe").c_str());
+  }
+  auto inode = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+  };
+  constexpr int kFiles = 40;
+  const std::string linked = test_dir.path("linked");
+  std::set<ino_t> old_versions;
+  int written_over = 0;
+  {
+    OldVersionRemover remover;
+    SpareFiles spares(remover);
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string path = test_dir.path("p" + std::to_string(i) + ".bak");
+      const std::string old_text(i % 2 ? 3000 : 5, 'o');
+      const std::string text(i % 2 ? 7 : 2000, static_cast<char>('a' + i % 26));
+      write_file(path, old_text);
+      if (i == 10) {
+        ASSERT_EQ(::link(path.c_str(), linked.c_str()), 0);
+      }
+      if (i == 20) {
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+      }
+      old_versions.insert(inode(path).st_ino);
+      AtomicWriter out;
+      ASSERT_TRUE(out.prepare(path, text, LineEnd::kAsWritten, 0666, nullptr, &spares));
+      EXPECT_EQ(read_file(path), old_text);
+      ASSERT_TRUE(out.commit(nullptr, &remover));
+      EXPECT_EQ(read_file(path), text);
+      const struct stat now = inode(path);
+      if (old_versions.count(now.st_ino) != 0) ++written_over;
+      EXPECT_NE(now.st_mode & 0777, 0600u) << path;
+    }
+  }
+  EXPECT_GE(written_over, kFiles - 4);
+  EXPECT_EQ(read_file(linked), std::string(5, 'o'));
+  EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kFiles + 1));
+#endif
 }
 
 // A remover with a folder to keep old versions in waits for no disk at its end: whatever it has

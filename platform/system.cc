@@ -187,6 +187,12 @@ bool file_mode(const std::string& path, unsigned* mode) {
 
 void start_writeback(int) {}
 
+bool file_likeness(int, FileLikeness*) { return false; }
+
+int open_to_write_over(const std::string&, const FileLikeness&) { return -1; }
+
+int finish_written_over(int) { return ENOSYS; }
+
 int make_directory(const std::string& path) { return ::_mkdir(path.c_str()) == 0 ? 0 : errno; }
 
 int foresee_new_file_in(const std::string& dir) {
@@ -387,6 +393,49 @@ void start_writeback(int fd) {
   ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #else
   (void)fd;
+#endif
+}
+
+bool file_likeness(int fd, FileLikeness* like) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  *like = {static_cast<std::uint64_t>(st.st_uid), static_cast<std::uint64_t>(st.st_gid),
+           static_cast<unsigned>(st.st_mode & 07777)};
+  return true;
+}
+
+int open_to_write_over(const std::string& path, const FileLikeness& like) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st {};
+  // Another name would see the new text; other owners or bits would pass to the file published.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+      static_cast<std::uint64_t>(st.st_uid) != like.owner ||
+      static_cast<std::uint64_t>(st.st_gid) != like.group ||
+      static_cast<unsigned>(st.st_mode & 07777) != like.mode) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int finish_written_over(int fd) {
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  if (end < 0 || ::ftruncate(fd, end) != 0) return errno;
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Blocks written over are not ordered before the journal's record of the exchange, as new
+  // ones are, so the data must be out first.
+  if (::sync_file_range(
+          fd, 0, 0,
+          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
+    return errno;
+  }
+  return 0;
+#else
+  return ::fdatasync(fd) == 0 ? 0 : errno;
 #endif
 }
 

@@ -82,6 +82,24 @@ int rename_to_new_name(const std::string& from, const std::string& to);
 /// (nothing where the system has no such call). A file then put in place by exchange is as safe
 /// from a power cut as one renamed over its old version, which some file systems write out then.
 void start_writeback(int fd);
+/// Who a file belongs to and its permission bits: what a file made by this process shows to
+/// others, so that a file written over in its stead must show the same.
+struct FileLikeness {
+  std::uint64_t owner = 0;
+  std::uint64_t group = 0;
+  unsigned mode = 0;
+};
+/// The likeness of the file open as `fd`. False when it cannot be looked at, and on Windows, where
+/// no file is written over in another's stead.
+bool file_likeness(int fd, FileLikeness* like);
+/// Opens the regular file at `path` (never through a symbolic link) for writing over from its
+/// start, when it has no other name and looks exactly like `like`; -1 otherwise, and on Windows.
+int open_to_write_over(const std::string& path, const FileLikeness& like);
+/// For a file opened by open_to_write_over and written: cuts it where the writing ended and
+/// writes its data out, returning once that is done, so that the file may take a live file's
+/// place as safely as a new file the system writes out before the exchange is recorded. Returns 0,
+/// or an errno value.
+int finish_written_over(int fd);
 /// The size of the regular file open as `fd`. False when it is not a regular file or cannot be
 /// looked at; *error then holds an errno value (EISDIR for a directory, EINVAL for another kind).
 bool regular_file_size(int fd, std::uint64_t* size, int* error);

@@ -85,6 +85,17 @@ bool saved_file_holds(const roster::PlayerRecord& player, const platform::WorkDi
   return platform::file_holds_text(backup_name(player, dir), text.view());
 }
 
+namespace {
+
+bool backing_up_failed(const roster::PlayerRecord& player, const std::string& why, std::string* err,
+                       std::string* reason) {
+  if (err) *err = "ERROR BACKING UP " + player.display_name;
+  if (reason) *reason = platform::saved_times_name(player.page_id) + ": " + why;
+  return false;
+}
+
+}  // namespace
+
 bool replace_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
                         const SavedTimesText& text, std::string* err,
                         platform::OldVersionRemover* remover, std::string* reason) {
@@ -95,9 +106,22 @@ bool replace_saved_file(const roster::PlayerRecord& player, const platform::Work
     out.write(text.view());
     if (out.commit(&why, remover)) return true;
   }
-  if (err) *err = "ERROR BACKING UP " + player.display_name;
-  if (reason) *reason = platform::saved_times_name(player.page_id) + ": " + why;
-  return false;
+  return backing_up_failed(player, why, err, reason);
+}
+
+bool prepare_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
+                        const SavedTimesText& text, platform::AtomicWriter& out,
+                        platform::SpareFiles* spares) {
+  return out.prepare(backup_name(player, dir), text.view(), platform::LineEnd::kPlatform, 0666,
+                     nullptr, spares);
+}
+
+bool replace_saved_file(const roster::PlayerRecord& player, platform::AtomicWriter& made,
+                        std::string* err, platform::OldVersionRemover* remover,
+                        std::string* reason) {
+  std::string why;
+  if (made.commit(&why, remover)) return true;
+  return backing_up_failed(player, why, err, reason);
 }
 
 void read_saved_times(platform::TextReader& reader, roster::PlayerRecord& player,

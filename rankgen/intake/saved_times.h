@@ -48,6 +48,18 @@ bool replace_saved_file(const roster::PlayerRecord& player, const platform::Work
                         const SavedTimesText& text, std::string* err,
                         platform::OldVersionRemover* remover = nullptr,
                         std::string* reason = nullptr);
+/// The replacement made ahead, on another thread than the one that puts it in place: `out` is
+/// made the complete new saved file, still under its temporary name, written over a spare of
+/// `spares` when there is one (AtomicWriter::prepare). False when that fails; nothing is then
+/// reported, and replace_saved_file without it meets the failure again, in its turn, with its
+/// message.
+bool prepare_saved_file(const roster::PlayerRecord& player, const platform::WorkDir& dir,
+                        const SavedTimesText& text, platform::AtomicWriter& out,
+                        platform::SpareFiles* spares = nullptr);
+/// As replace_saved_file, putting in place the file that prepare_saved_file made in `made`.
+bool replace_saved_file(const roster::PlayerRecord& player, platform::AtomicWriter& made,
+                        std::string* err, platform::OldVersionRemover* remover = nullptr,
+                        std::string* reason = nullptr);
 
 /// Reads `dir`/lc/ID.bak into the player's sixty stage times and sets the three totals. False
 /// when the file cannot be opened or read; *err then holds "ERROR READING BACKUP FOR " with the
