@@ -45,6 +45,7 @@ class FileText {
   }
   /// Hands over what is left; the file is then written whole.
   void pass_on() {
+    if (used_ == 0) return;  // also before the buffer exists
     out_.write(std::string_view(buffer_.get(), used_));
     used_ = 0;
   }

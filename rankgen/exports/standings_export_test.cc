@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "platform/atomic_writer.h"
 #include "platform/messages.h"
@@ -93,6 +94,59 @@ TEST_F(StandingsExportTest, BestsAtOrOverNoTimeAreNoRecords) {
        }) {
     EXPECT_NE(json.find(record), std::string::npos) << record;
   }
+}
+
+// Each part of a file is written into room reserved from its fields' widest forms: every number
+// eleven characters, every text escaped byte by byte, every record held. No computed standings
+// reach that, so they are made by hand. The room itself is checked where requirements are (the
+// sanitizer build); here, that the widest forms come out whole.
+TEST_F(StandingsExportTest, WidestFieldsComeOutWhole) {
+  constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+  roster::PlayerTable players;
+  roster::PlayerRecord& who = players.records.emplace_back();
+  for (std::string* text :
+       {&who.page_id, &who.display_name, &who.aux_text, &who.color, &who.page_url, &who.email}) {
+    *text = std::string(40, '\x01') + std::string(40, '"');
+  }
+  Standings& st = standings_;
+  st.table = &players;
+  st.player_count = 1;
+  PlayerStandings& p = st.players.emplace_back();
+  for (auto& stage : p.stage) stage.fill({kLowest, kLowest, true, kLowest});
+  const Placing lowest{kLowest, kLowest, true};
+  p.difficulty_points.fill(lowest);
+  p.difficulty_time.fill(lowest);
+  p.overall_points = p.overall_time = lowest;
+  p.timed_records.record_count.fill(kLowest);
+  p.timed_records.untied_count.fill(kLowest);
+  for (auto& stage : st.best) stage.fill({kLowest, 0, 1});
+  st.holder_list = {0};
+
+  platform::AtomicBatch files;
+  ASSERT_TRUE(write_standings_exports(st, dir_, files, fixed_clock(), &err_)) << err_;
+  ASSERT_TRUE(files.commit(&err_)) << err_;
+  const std::string json = platform::read_text_file(dir_.path("html/standings.json"));
+  std::string text = "\"";
+  for (int k = 0; k < 40; ++k) text += "\\u0001";
+  for (int k = 0; k < 40; ++k) text += "\\\"";
+  text += '"';
+  for (const std::string& part : {
+           "{\"page_id\":" + text + ",\"name\":" + text,
+           "\"email\":" + text + ",\"latin1\":[],",
+           std::string("\"times\":[-2147483648,"),
+           std::string(
+               "\"untied_records\":-2147483648}],\"overall\":{\"points_total\":-2147483648,"),
+           std::string("{\"stage\":19,\"difficulty\":2,\"shared\":false}]}"),
+           std::string("\"time\":-2147483648,\"holders\":[0]}]}"),
+       }) {
+    EXPECT_NE(json.find(part), std::string::npos) << part;
+  }
+  const std::string csv = platform::read_file(dir_.path("html/times.csv"));
+  const std::string field = "\"" + std::string(40, '\x01') + std::string(80, '"') + "\"";
+  const std::string lowest_text = "-2147483648";
+  std::string egypt = field + "," + field + ",20,Egypt";
+  for (int k = 0; k < 9; ++k) egypt += "," + lowest_text;
+  EXPECT_TRUE(csv.ends_with(egypt + "\r\n")) << csv.substr(csv.size() - 200);
 }
 
 TEST_F(StandingsExportTest, EmptyRosterHasNoPlayersAndNoRecords) {
