@@ -37,13 +37,15 @@ std::uint32_t name_check(std::int64_t pid, std::uint32_t n) {
 
 // N starts from a hash of the target's name, so that the files one run holds open in one
 // directory rarely meet; O_EXCL and the next N settle it when they do.
-std::string temp_name_for(const std::string& path, unsigned attempt) {
+// The temporary is made beside its target, or in `made_in` when given.
+std::string temp_name_for(const std::string& path, unsigned attempt, const std::string* made_in) {
   std::size_t slash = path.find_last_of(kPathSeparators);
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string_view base = std::string_view(path).substr(dir.size());
   std::uint32_t n = 2166136261u;  // FNV-1a
   for (char c : base) n = (n ^ static_cast<unsigned char>(c)) * 16777619u;
-  return dir + temporary_name(current_process_id(), n + attempt);
+  const std::string name = temporary_name(current_process_id(), n + attempt);
+  return made_in ? join_path(*made_in, name) : dir + name;
 }
 
 // True when `name` is exactly a name that temporary_name() gives; *pid is then its process id.
@@ -114,7 +116,7 @@ int AtomicWriter::create_temporary() {
   // or another writer of this run holds.
   static constexpr unsigned kAttempts = 100;
   for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string temp = temp_name_for(path_, attempt);
+    std::string temp = temp_name_for(path_, attempt, made_apart_ ? &made_in_ : nullptr);
     int error = 0;
     int fd = create_new_file(temp, mode_, &error);
     if (fd >= 0) {
@@ -130,7 +132,14 @@ int AtomicWriter::create_temporary() {
 
 bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode,
                         std::string* err) {
+  return open_made_in(path, nullptr, line_end, mode, err);
+}
+
+bool AtomicWriter::open_made_in(const std::string& path, const std::string* made_in,
+                                LineEnd line_end, unsigned mode, std::string* err) {
   discard();
+  made_apart_ = made_in != nullptr;
+  if (made_in) made_in_ = *made_in;
   mode_ = mode;
   path_ = path;
   if (int error = create_temporary(); error != 0) {
@@ -142,7 +151,14 @@ bool AtomicWriter::open(const std::string& path, LineEnd line_end, unsigned mode
 }
 
 void AtomicWriter::open_unless_same(const std::string& path, LineEnd line_end, unsigned mode) {
+  open_unless_same_made_in(path, nullptr, line_end, mode);
+}
+
+void AtomicWriter::open_unless_same_made_in(const std::string& path, const std::string* made_in,
+                                            LineEnd line_end, unsigned mode) {
   discard();
+  made_apart_ = made_in != nullptr;
+  if (made_in) made_in_ = *made_in;
   mode_ = mode;
   start(path, line_end);
   deferred_ = true;
@@ -190,6 +206,7 @@ bool AtomicWriter::open_in_place(const std::string& path, LineEnd line_end, unsi
 bool AtomicWriter::prepare(const std::string& path, std::string_view text, LineEnd line_end,
                            unsigned mode, std::string* err, SpareFiles* spares) {
   discard();
+  made_apart_ = false;
   mode_ = mode;
   path_ = path;
   std::string spare;
@@ -421,7 +438,8 @@ struct OldVersionRemover::Queue {
   std::size_t unfinished = 0;         // this run's, waiting or being removed
   std::size_t left_unfinished = 0;    // an earlier run's, waiting or being removed
   bool done = false;
-  bool keeps = false;  // whether what waits at the end is kept in keep_dir
+  bool ending = false;  // end_when_idle(): each thread ends once nothing is waiting
+  bool keeps = false;   // whether what waits at the end is kept in keep_dir
   std::string keep_dir;
   std::vector<std::thread> threads;
 
@@ -437,8 +455,9 @@ struct OldVersionRemover::Queue {
   void remove_waiting() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      wake.wait(lock, [this] { return done || !idle(); });
+      wake.wait(lock, [this] { return done || ending || !idle(); });
       if (done && (keeps || idle())) return;  // what is left waits for the next run
+      if (ending && idle()) return;
       // An earlier run's first: they were handed over as the run started, and the run waits for
       // them before it writes its site, while this run's may wait for the next.
       const bool ours = left.empty();
@@ -463,8 +482,8 @@ struct OldVersionRemover::Queue {
   void hand_over(std::vector<std::string> paths, bool from_earlier_run) {
     std::unique_lock<std::mutex> lock(mutex);
     for (std::string& path : paths) {
-      start_thread_if_busy();
-      if (threads.empty()) {
+      if (!ending) start_thread_if_busy();
+      if (threads.empty() || ending) {
         lock.unlock();
         ::unlink(path.c_str());
         lock.lock();
@@ -550,6 +569,15 @@ void OldVersionRemover::remove_left(std::vector<std::string> paths) {
   queue_->hand_over(std::move(paths), /*from_earlier_run=*/true);
 }
 
+void OldVersionRemover::end_when_idle() {
+  Queue& q = *queue_;
+  {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.ending = true;
+  }
+  q.wake.notify_all();
+}
+
 void OldVersionRemover::wait_for_left() {
   Queue& q = *queue_;
   std::unique_lock<std::mutex> lock(q.mutex);
@@ -589,7 +617,7 @@ bool AtomicBatch::open(AtomicWriter& writer, const std::string& path, LineEnd li
     writer.path_ = path;
     return true;
   }
-  return writer.open(path, line_end, mode, err);
+  return writer.open_made_in(path, made_in(path), line_end, mode, err);
 }
 
 bool AtomicBatch::open_unless_same(AtomicWriter& writer, const std::string& path, LineEnd line_end,
@@ -603,7 +631,26 @@ bool AtomicBatch::open_unless_same(AtomicWriter& writer, const std::string& path
     }
     writable_.push_back(std::move(folder));
   }
-  writer.open_unless_same(path, line_end, mode);
+  writer.open_unless_same_made_in(path, made_in(path), line_end, mode);
+  return true;
+}
+
+const std::string* AtomicBatch::made_in(const std::string& path) const {
+  if (apart_.empty()) return nullptr;
+  const std::string folder = folder_of(path);
+  for (const Apart& a : apart_) {
+    if (a.dir == folder) return &a.made_in;
+  }
+  return nullptr;
+}
+
+bool AtomicBatch::make_files_apart(const std::string& dir, const std::string& apart) {
+  // A folder that takes no new file keeps its files beside it, so that the first of them fails
+  // where a file made in it would, with the same reason.
+  if (dry_run_ || platform::foresee_new_file_in(dir) != 0 || !made_alike_in(dir, apart)) {
+    return false;
+  }
+  apart_.push_back(Apart{dir, apart});
   return true;
 }
 
@@ -631,6 +678,7 @@ bool AtomicBatch::add(AtomicWriter& writer, std::string name, std::string* err) 
 void AtomicBatch::start_part(AtomicBatch& part) const {
   part.dry_run_ = dry_run_;
   part.judged_ = judged_;
+  part.apart_ = apart_;
 }
 
 void AtomicBatch::take(AtomicBatch& part) {
@@ -648,9 +696,14 @@ void AtomicBatch::take(AtomicBatch& part) {
 
 bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
   // A folder in a target's place is the one rename failure that can be seen coming: refuse the
-  // whole batch before any file is renamed.
-  for (const Pending& p : pending_) {
-    if (is_folder(p.path)) {
+  // whole batch before any file is renamed. The same look tells which targets are regular files,
+  // the ones exchanged with their new versions.
+  std::vector<bool> regular(pending_.size(), false);
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    const Pending& p = pending_[i];
+    const FileKind kind = file_kind(p.path);
+    regular[i] = kind == FileKind::kFile;
+    if (kind == FileKind::kFolder) {
       if (err) *err = std::strerror(EISDIR);
       if (failed_name) *failed_name = p.name;
       discard();
@@ -665,8 +718,9 @@ bool AtomicBatch::commit(std::string* err, std::string* failed_name) {
   std::vector<std::string> old_versions;
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     bool old_left = false;
-    const int error = remover_ ? put_in_place(pending_[i].temp_path, pending_[i].path, &old_left)
-                               : replace_file(pending_[i].temp_path, pending_[i].path);
+    const int error = remover_ && regular[i]
+                          ? put_in_place_of_file(pending_[i].temp_path, pending_[i].path, &old_left)
+                          : replace_file(pending_[i].temp_path, pending_[i].path);
     if (old_left) old_versions.push_back(std::move(pending_[i].temp_path));
     if (error == 0) continue;
     if (err) *err = std::strerror(error);

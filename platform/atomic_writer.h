@@ -116,6 +116,11 @@ class AtomicWriter {
   }
   void flush();
   void start(const std::string& path, LineEnd line_end);
+  // As open() and open_unless_same(), the temporary made in the folder `made_in` when given.
+  bool open_made_in(const std::string& path, const std::string* made_in, LineEnd line_end,
+                    unsigned mode, std::string* err);
+  void open_unless_same_made_in(const std::string& path, const std::string* made_in,
+                                LineEnd line_end, unsigned mode);
   int create_temporary();
   bool target_holds_buffer() const;
 
@@ -133,6 +138,8 @@ class AtomicWriter {
   int error_ = 0;  // first errno seen since open()
   std::string path_;
   std::string temp_path_;
+  bool made_apart_ = false;  // the temporary is made in made_in_, not beside the target
+  std::string made_in_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };
@@ -169,6 +176,10 @@ class OldVersionRemover {
   void remove_left(std::vector<std::string> paths);
   /// Waits until every file of remove_left() is removed, so that their room on the disk is free.
   void wait_for_left();
+  /// Lets each thread end as soon as nothing is waiting, while the caller goes on: for a remover
+  /// that is handed little or nothing more, so that its threads have ended before it is
+  /// destroyed. What is handed over after it is removed at once, on the caller's thread.
+  void end_when_idle();
   /// Tells the threads to end as destruction does, without waiting for them, so that a caller
   /// ending other threads too lets them all end at the same time; destruction then joins them and
   /// keeps or removes what is still waiting. Nothing may be handed over after it.
@@ -226,7 +237,9 @@ class SpareFiles {
 /// failed, the files in it are foreseen to succeed, so that one cause gives one failure.
 ///
 /// With a remover, commit() exchanges each file with its old version and leaves the old versions
-/// to the remover (OldVersionRemover::leave) once every file is in place.
+/// to the remover (OldVersionRemover::leave) once every file is in place. The files of a folder
+/// may be made in another one (make_files_apart), that the remover keeps its old versions in: an
+/// old version is then there as soon as its file is in place.
 class AtomicBatch {
  public:
   enum Mode { kWrite, kDryRun };
@@ -267,6 +280,13 @@ class AtomicBatch {
   bool commit(std::string* err = nullptr, std::string* failed_name = nullptr);
   /// Removes every temporary the batch holds; their targets keep their old content.
   void discard();
+  /// From now on, makes the files of the folder `dir` under their temporary names in the folder
+  /// `apart` instead, where a file made there is what one made in `dir` would be
+  /// (made_alike_in()): commit() then puts each in place across the two folders, and the old
+  /// version it exchanges lands in `apart`, under the temporary's name. False, and the files of
+  /// `dir` are made beside their targets as before, where that cannot be done, where `dir` takes
+  /// no new file now, and in a dry run.
+  bool make_files_apart(const std::string& dir, const std::string& apart);
   /// Creates the folder `path` for files of the batch unless it exists, as ensure_directory()
   /// does; a dry run creates nothing and succeeds.
   bool ensure_directory(const std::string& path, std::string* err = nullptr);
@@ -284,6 +304,8 @@ class AtomicBatch {
   };
   // In a dry run: whether a new file could be made in `dir`, an errno value or 0.
   int foresee_new_file_in(const std::string& dir);
+  // The folder that the temporary of a file of `path` is made in, when not beside it.
+  const std::string* made_in(const std::string& path) const;
 
   bool dry_run_;
   OldVersionRemover* remover_;
@@ -291,6 +313,11 @@ class AtomicBatch {
   std::vector<std::string> judged_;  // in a dry run: folders made, or named as failing, already
   std::vector<std::string> foreseen_;
   std::vector<std::string> writable_;  // folders found to take new files
+  struct Apart {
+    std::string dir;
+    std::string made_in;
+  };
+  std::vector<Apart> apart_;  // folders whose files are made in another
 };
 
 /// Whether an AtomicWriter could replace `path` now, foreseen without writing: 0, or the errno

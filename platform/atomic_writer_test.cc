@@ -579,6 +579,100 @@ TEST(OldVersionRemover, WhatIsNotRemovedAtTheEndIsKeptOutsideTheSite) {
   EXPECT_EQ(entries(keep), std::set<std::string>{"html"});
 }
 
+// The files of a folder made apart, in the folder the remover keeps old versions in: the site's
+// folder never holds anything but its files, before the commit, after it, and after a commit
+// that fails half way, and each old version is kept at once, where the next run finds it.
+TEST(AtomicBatch, FilesMadeApartLeaveNothingInTheirFolder) {
+  const TestDir test_dir;
+  const std::string& keep = test_dir.root();
+  const std::string site = test_dir.path("html");
+  ASSERT_TRUE(ensure_directory(site));
+  write_file(join_path(site, "a.htm"), "old a");
+  write_file(join_path(site, "b.htm"), "old b");
+  {
+    OldVersionRemover remover(keep);
+    AtomicBatch batch(AtomicBatch::kWrite, &remover);
+    const bool apart = batch.make_files_apart(site, keep);
+    EXPECT_EQ(apart, !kIsWindows);
+    add_new_files(batch, site, {"a.htm", "b.htm", "c.htm"});
+    AtomicWriter same;
+    ASSERT_TRUE(batch.open_unless_same(same, join_path(site, "a.htm")));
+    same.write("new a, once more, long enough to be compared");
+    ASSERT_TRUE(batch.add(same, "a again"));
+    if (apart) {
+      EXPECT_EQ(entries(site), (std::set<std::string>{"a.htm", "b.htm"}));
+      EXPECT_EQ(entries(keep).size(), 5u);  // html and the four temporaries
+    }
+    ASSERT_TRUE(batch.commit());
+    EXPECT_EQ(listing(site),
+              (std::vector<std::string>{"a.htm=new a, once more, long enough to be compared",
+                                        "b.htm=new b.htm", "c.htm=new c.htm"}));
+    // A batch refused for a folder in a target's place puts nothing in place, and its
+    // temporaries go.
+    ASSERT_TRUE(ensure_directory(join_path(site, "d")));
+    AtomicBatch failing(AtomicBatch::kWrite, &remover);
+    failing.make_files_apart(site, keep);
+    add_new_files(failing, site, {"c.htm", "e.htm"});
+    ASSERT_TRUE(std::filesystem::remove(join_path(site, "d")));
+    add_new_files(failing, site, {"d"});
+    ASSERT_TRUE(ensure_directory(join_path(site, "d")));
+    EXPECT_FALSE(failing.commit());
+    EXPECT_EQ(entries(site), (std::set<std::string>{"a.htm", "b.htm", "c.htm", "d"}));
+  }
+  std::set<std::string> old;
+  for (const std::string& name : entries(keep)) {
+    if (name != "html") old.insert(read_file(join_path(keep, name)));
+  }
+  // Exchanged on Linux; elsewhere each old version was freed as its file was put in place.
+  if (!kIsWindows) {
+    EXPECT_EQ(old, (std::set<std::string>{"old a", "old b", "new a.htm"}));
+  }
+}
+
+// Only a folder that gives its files nothing a folder elsewhere would not takes files made apart.
+TEST(MadeAlikeIn, OnlyFoldersThatGiveAFileNothingOfTheirOwn) {
+  const TestDir test_dir;
+  const std::string plain = test_dir.path("plain");
+  const std::string group = test_dir.path("group");
+  ASSERT_TRUE(ensure_directory(plain));
+  ASSERT_TRUE(ensure_directory(group));
+  std::filesystem::permissions(group, std::filesystem::perms::set_gid,
+                               std::filesystem::perm_options::add);
+  const struct {
+    std::string dir, from;
+    bool alike;
+  } cases[] = {
+      {plain, test_dir.root(), !kIsWindows},
+      {plain, plain, !kIsWindows},
+      {group, test_dir.root(), false},
+      {test_dir.root(), group, false},
+      {test_dir.path("missing"), test_dir.root(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(made_alike_in(c.dir, c.from), c.alike) << c.dir;
+}
+
+// Told to end when idle, the remover's threads still free what they were handed; what comes
+// after it is removed at once, and nothing handed over is left in the site's folder.
+TEST(OldVersionRemover, EndingWhenIdleStillRemovesEverything) {
+  const TestDir test_dir;
+  const std::string& keep = test_dir.root();
+  const std::string site = test_dir.path("html");
+  ASSERT_TRUE(ensure_directory(site));
+  std::vector<std::string> handed;
+  for (std::uint32_t i = 0; i < 40; ++i) {
+    handed.push_back(join_path(site, temporary_name(current_process_id(), i)));
+    write_file(handed.back(), "old");
+  }
+  {
+    OldVersionRemover remover(keep);
+    remover.remove(std::vector<std::string>(handed.begin(), handed.end() - 1));
+    remover.end_when_idle();
+    remover.remove(handed.back());
+    EXPECT_FALSE(std::filesystem::exists(handed.back()));
+  }
+  EXPECT_EQ(entries(site), std::set<std::string>{});
+}
+
 // A file of the batch whose target already holds its bytes is left alone: no temporary, no
 // rename. Any difference (one byte, the length, no target) replaces it, and so does a text too
 // long for the buffer, which is never compared.

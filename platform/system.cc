@@ -13,6 +13,7 @@
 #include <windows.h>
 #else
 #include <signal.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -133,9 +134,22 @@ int put_in_place(const std::string& from, const std::string& to, bool* old_at_fr
   return replace_file(from, to);
 }
 
+int put_in_place_of_file(const std::string& from, const std::string& to, bool* old_at_from) {
+  return put_in_place(from, to, old_at_from);
+}
+
 int rename_to_new_name(const std::string& from, const std::string& to) {
   if (::MoveFileExA(from.c_str(), to.c_str(), 0)) return 0;
   return errno_for(::GetLastError(), to);
+}
+
+bool made_alike_in(const std::string&, const std::string&) { return false; }
+
+FileKind file_kind(const std::string& path) {
+  struct _stat64 st {};
+  if (::_stat64(path.c_str(), &st) != 0) return FileKind::kNone;
+  if ((st.st_mode & _S_IFMT) == _S_IFDIR) return FileKind::kFolder;
+  return (st.st_mode & _S_IFMT) == _S_IFREG ? FileKind::kFile : FileKind::kOther;
 }
 
 bool regular_file_size(int fd, std::uint64_t* size, int* error) {
@@ -245,18 +259,25 @@ int replace_file(const std::string& from, const std::string& to) {
 
 int put_in_place(const std::string& from, const std::string& to, bool* old_at_from) {
   *old_at_from = false;
-#ifdef RENAME_EXCHANGE
   // Only a regular file is exchanged: a folder or a link in the target's place must meet the
-  // plain rename's answer, not be moved aside. A file system that cannot exchange says so
-  // (EINVAL), and so does a kernel without the call (ENOSYS); the rename then does the work.
+  // plain rename's answer, not be moved aside.
   struct stat st {};
   if (::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
-      *old_at_from = true;
-      return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) return errno;
+    return put_in_place_of_file(from, to, old_at_from);
   }
+  return replace_file(from, to);
+}
+
+int put_in_place_of_file(const std::string& from, const std::string& to, bool* old_at_from) {
+  *old_at_from = false;
+#ifdef RENAME_EXCHANGE
+  // A file system that cannot exchange says so (EINVAL), and so does a kernel without the call
+  // (ENOSYS); a target gone meanwhile gives ENOENT. The rename then does the work.
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    *old_at_from = true;
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) return errno;
 #endif
   return replace_file(from, to);
 }
@@ -270,6 +291,59 @@ int rename_to_new_name(const std::string& from, const std::string& to) {
   // name then goes.
   if (::link(from.c_str(), to.c_str()) != 0) return errno;
   return ::unlink(from.c_str()) == 0 ? 0 : errno;
+}
+
+namespace {
+
+// The extended attribute `name` of the folder `dir`: its bytes, or "" when it has none. False
+// when it cannot be read.
+bool folder_attribute(const std::string& dir, const char* name, std::string* value) {
+  char bytes[512];
+  const ssize_t n = ::getxattr(dir.c_str(), name, bytes, sizeof bytes);
+  if (n >= 0) {
+    value->assign(bytes, static_cast<std::size_t>(n));
+    return true;
+  }
+  value->clear();
+  return errno == ENODATA || errno == ENOTSUP;
+}
+
+}  // namespace
+
+FileKind file_kind(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return FileKind::kNone;
+  if (S_ISREG(st.st_mode)) return FileKind::kFile;
+  if (S_ISDIR(st.st_mode)) return FileKind::kFolder;
+  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return FileKind::kFolder;
+  }
+  return FileKind::kOther;
+}
+
+bool made_alike_in(const std::string& dir, const std::string& from_dir) {
+#ifdef STATX_MNT_ID
+  const std::string folders[2] = {dir.empty() ? "." : dir, from_dir.empty() ? "." : from_dir};
+  struct statx st[2]{};
+  std::string acl, label[2];
+  for (int i = 0; i < 2; ++i) {
+    if (::statx(AT_FDCWD, folders[i].c_str(), 0, STATX_MODE | STATX_MNT_ID, &st[i]) != 0 ||
+        (st[i].stx_mask & STATX_MNT_ID) == 0 || !S_ISDIR(st[i].stx_mode) ||
+        (st[i].stx_mode & S_ISGID) != 0) {
+      return false;
+    }
+    if (!folder_attribute(folders[i], "system.posix_acl_default", &acl) || !acl.empty() ||
+        !folder_attribute(folders[i], "security.selinux", &label[i])) {
+      return false;
+    }
+  }
+  return st[0].stx_mnt_id == st[1].stx_mnt_id && st[0].stx_dev_major == st[1].stx_dev_major &&
+         st[0].stx_dev_minor == st[1].stx_dev_minor && label[0] == label[1];
+#else
+  (void)dir;
+  (void)from_dir;
+  return false;
+#endif
 }
 
 bool regular_file_size(int fd, std::uint64_t* size, int* error) {

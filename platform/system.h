@@ -60,6 +60,20 @@ int replace_file(const std::string& from, const std::string& to);
 /// the disk), and the old file is then named `from`, which *old_at_from tells. Returns 0, or an
 /// errno value.
 int put_in_place(const std::string& from, const std::string& to, bool* old_at_from);
+/// As put_in_place(), for a `to` that the caller has just found to be a regular file, so that it
+/// is not looked at again.
+int put_in_place_of_file(const std::string& from, const std::string& to, bool* old_at_from);
+/// What stands at `path`: nothing (or nothing that can be looked at), a regular file, a folder (or
+/// a symbolic link to one), or anything else (a link to a file, say), the last link not followed.
+enum class FileKind { kNone, kFile, kFolder, kOther };
+FileKind file_kind(const std::string& path);
+/// Whether a file made in the folder `from_dir` and renamed into the folder `dir` is what a file
+/// made in `dir` itself would be, so that the files of `dir` may be made in `from_dir` (an empty
+/// name is the working directory): the two are one mount of one file system (so that a rename
+/// between them works), neither gives a new file a group of its own (set-group-id) or a default
+/// access list, and both carry the same security label. False where any of it cannot be told, and
+/// always on Windows.
+bool made_alike_in(const std::string& dir, const std::string& from_dir);
 /// Renames `from` to `to`, which must not exist: a file named `to` is never replaced. Returns 0, or
 /// an errno value (EEXIST when the name is taken, EXDEV when the two are on different file
 /// systems).

@@ -32,9 +32,13 @@ void WorkerPool::close() {
   wake_.notify_all();
 }
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { join(); }
+
+void WorkerPool::join() {
   close();
-  for (std::thread& t : threads_) t.join();
+  for (std::thread& t : threads_) {
+    if (t.joinable()) t.join();
+  }
 }
 
 void WorkerPool::work(int slot) {

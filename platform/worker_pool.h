@@ -45,6 +45,10 @@ class WorkerPool {
   /// lets their threads end at the same time; destruction then only joins them. No job may be
   /// made after it. REQUIRES: no job is under way.
   void close();
+  /// Waits until every thread has ended (after close(), if not called yet), so that what the
+  /// caller frees next is freed in a process of fewer threads, which costs the system less.
+  /// REQUIRES: no job is under way.
+  void join();
 
   /// The threads started; 0 when every item is done on the caller's thread.
   int threads() const { return static_cast<int>(threads_.size()); }

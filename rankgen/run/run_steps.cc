@@ -202,6 +202,10 @@ bool run_steps(const RunOptions& options, roster::PlayerTable& table, const RunM
   apply_state(base, table, outcomes);
   // The site's new files need the room that the last run's old versions still hold.
   old_versions.wait_for_left();
+  // The site's own old versions are kept for the next run (AtomicBatch::commit leaves them), so
+  // the remover's threads end once the saved files' are freed, while the site is made, rather
+  // than at the run's end.
+  old_versions.end_when_idle();
 
   platform::AtomicBatch site(
       dry_run ? platform::AtomicBatch::kDryRun : platform::AtomicBatch::kWrite, &old_versions);

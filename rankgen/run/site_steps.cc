@@ -287,6 +287,10 @@ bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
       !stop(platform::cannot("create", "directory " + std::string(platform::kHtmlDir), err))) {
     return false;
   }
+  // The site's files are made in the working directory where the two folders allow it: each put
+  // in place there by exchange leaves its old version among the run's own hidden files, where the
+  // next run removes it, with no second rename to take it out of the site's folder.
+  batch.make_files_apart(options.dir.path(platform::kHtmlDir), options.dir.root);
   Standings standings;
   compute_standings(table, standings, pool);
   // The pages and exports are begun now, while this thread records the changes and tells the
@@ -316,6 +320,9 @@ bool run_site_steps(const RunOptions& options, const roster::PlayerTable& table,
   // that stops on any page leaves the whole site as it was (the batch removes its temporaries).
   std::string file;
   if (!batch.commit(&err, &file) && !stop(platform::cannot("write", file, err))) return false;
+  // Ended by now: joined before the standings are freed, whose memory each thread still
+  // running would have to be told is gone.
+  if (pool != nullptr) pool->join();
   return true;
 }
 
