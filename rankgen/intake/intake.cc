@@ -24,6 +24,8 @@ namespace {
 // More workers than this gain nothing: the pages are read from memory or one disk, and the
 // saved times are put in place by one thread in player order.
 constexpr int kMostWorkers = 8;
+// How far ahead of the pages being read the saved files are asked for (see take_in_players).
+constexpr int kSavedFilesAhead = 1024;
 
 // New saved files that the workers make ahead of their players' turn, so that the calling thread,
 // which settles one player after another, only has to put each in place: making a file costs
@@ -230,6 +232,12 @@ void ask_for_player(const roster::PlayerTable& table, int i, const platform::Wor
   platform::read_ahead(dir.path(platform::saved_times_name(id)));
 }
 
+// Asks for player `i`'s saved file ahead, if there is one.
+void ask_for_saved_file(const roster::PlayerTable& table, int i, const platform::WorkDir& dir) {
+  if (i >= table.player_count()) return;
+  platform::read_ahead(dir.path(platform::saved_times_name(table[i].page_id)));
+}
+
 // Replaces the player's saved file, with the one made ahead when there is one; in a check
 // (`settled` given) only foresees it.
 bool save_player(const roster::PlayerRecord& player, const platform::WorkDir& dir,
@@ -364,6 +372,11 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   // between, which no later one asks for.
   const int held = pool->threads();
   const int read_ahead = 2 * held;
+  // The saved files are a block each, wherever on the disk each was last written: asked for
+  // only a few at a time, each waits its turn behind the pages. The first item asks for those
+  // of the first kSavedFilesAhead players at once, and each item for one more beyond them, so
+  // that the disk has them all in its queue and takes them in its own order.
+  const int saved_ahead = held > 0 ? kSavedFilesAhead : 0;
   std::vector<std::unique_ptr<PageReading>> readings(static_cast<std::size_t>(count));
   // A fatal stop returns at once: the job is stopped, and no player after this one is settled,
   // so no saved file is replaced for them (the files made ahead for them go with `readings`).
@@ -383,6 +396,14 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
     }
     if (i < held) ask_for_player(table, i + held, dir);
     if (read_ahead > 0) ask_for_player(table, i + read_ahead, dir);
+    if (saved_ahead > 0) {
+      if (i == 0) {
+        for (int later = read_ahead + 1; later < saved_ahead; ++later) {
+          ask_for_saved_file(table, later, dir);
+        }
+      }
+      ask_for_saved_file(table, i + saved_ahead, dir);
+    }
     PageText* own = &text;
     if (!texts.empty()) {
       std::unique_ptr<PageText>& made = texts[static_cast<std::size_t>(slot)];
