@@ -224,12 +224,10 @@ void read_player(const roster::PlayerTable& table, int i, PageText& text,
   if (ahead) ahead->read(i, later);
 }
 
-// Asks for player `i`'s page and saved file ahead (platform::read_ahead), if there is one.
-void ask_for_player(const roster::PlayerTable& table, int i, const platform::WorkDir& dir) {
+// Asks for player `i`'s page ahead (platform::read_ahead), if there is one.
+void ask_for_page(const roster::PlayerTable& table, int i, const platform::WorkDir& dir) {
   if (i >= table.player_count()) return;
-  const std::string_view id = table[i].page_id;
-  platform::read_ahead(dir.path(platform::player_page_name(id)));
-  platform::read_ahead(dir.path(platform::saved_times_name(id)));
+  platform::read_ahead(dir.path(platform::player_page_name(table[i].page_id)));
 }
 
 // Asks for player `i`'s saved file ahead, if there is one.
@@ -366,16 +364,16 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
   // has the pages asked for sooner.
   std::vector<std::unique_ptr<PageText>> texts(
       pool->threads() > 0 ? static_cast<std::size_t>(pool->slots()) : 0);
-  // Each worker asks for the page a little beyond those the workers hold, and for that
-  // player's saved file, which is compared right after the page: from a cold cache both are
-  // then on their way before anyone needs them. The workers' first pages also ask for the pages
+  // Each worker asks for the page a little beyond those the workers hold: from a cold cache it
+  // is then on its way before anyone needs it. The workers' first pages also ask for the pages
   // between, which no later one asks for.
   const int held = pool->threads();
   const int read_ahead = 2 * held;
-  // The saved files are a block each, wherever on the disk each was last written: asked for
-  // only a few at a time, each waits its turn behind the pages. The first item asks for those
-  // of the first kSavedFilesAhead players at once, and each item for one more beyond them, so
-  // that the disk has them all in its queue and takes them in its own order.
+  // The saved files, compared right after their pages, are a block each, wherever on the disk
+  // each was last written: asked for only a few at a time, each would wait its turn behind the
+  // pages. The first item asks for those of the first kSavedFilesAhead players at once (but the
+  // workers' own first ones, which they read at once), and each item for one more beyond them,
+  // so that the disk has them all in its queue and takes them in its own order.
   const int saved_ahead = held > 0 ? kSavedFilesAhead : 0;
   std::vector<std::unique_ptr<PageReading>> readings(static_cast<std::size_t>(count));
   // A fatal stop returns at once: the job is stopped, and no player after this one is settled,
@@ -394,13 +392,11 @@ bool take_in_players(roster::PlayerTable& table, PageText& text, const platform:
       }
       return;
     }
-    if (i < held) ask_for_player(table, i + held, dir);
-    if (read_ahead > 0) ask_for_player(table, i + read_ahead, dir);
+    if (i < held) ask_for_page(table, i + held, dir);
+    if (read_ahead > 0) ask_for_page(table, i + read_ahead, dir);
     if (saved_ahead > 0) {
       if (i == 0) {
-        for (int later = read_ahead + 1; later < saved_ahead; ++later) {
-          ask_for_saved_file(table, later, dir);
-        }
+        for (int later = held; later < saved_ahead; ++later) ask_for_saved_file(table, later, dir);
       }
       ask_for_saved_file(table, i + saved_ahead, dir);
     }
